@@ -1,0 +1,69 @@
+// A pull-style HTTP GET over libcurl's multi interface:
+// open -> final status and declared length -> read chunks into the caller's buffer -> close.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The user agent of every request the program makes.
+inline constexpr const char *kUserAgent = "DizeROR:/1.0";
+// How long a connection attempt may take before it fails.
+inline constexpr std::chrono::seconds kConnectTimeout{20};
+// How long the headers of the final answer may take once connected.
+inline constexpr std::chrono::seconds kResponseTimeout{30};
+// Redirects followed at most (http and https only).
+inline constexpr long kMaxRedirects = 20;
+
+// Called while a request waits for the network, at least every 50 ms.
+// Returning false stops the wait: the call gives up with tHttpStatus::Stopped.
+using tWaitCallback = std::function<bool()>;
+
+enum class tHttpStatus {
+  Ok,       // Open: the final answer's headers arrived. Read: bytes were read.
+  End,      // Read: the body ended as declared (count is 0).
+  Failed,   // the connection or the transfer failed, or the body ended short
+  Stopped,  // the wait callback asked to stop
+};
+
+struct tReadResult {
+  tHttpStatus status;
+  std::size_t count;  // bytes placed in the buffer (0 unless status is Ok)
+};
+
+class tHttpRequest {
+public:
+  tHttpRequest();
+  ~tHttpRequest();
+  tHttpRequest(const tHttpRequest &) = delete;
+  tHttpRequest &operator=(const tHttpRequest &) = delete;
+
+  // Sends the GET (agent, no-cache headers, proxy from the environment,
+  // redirects followed, TLS verified) and waits for the final answer's headers.
+  // The body is not read. Ok, Failed or Stopped.
+  tHttpStatus Open(const QString &url, const tWaitCallback &wait = {});
+
+  // Final status code as text ("200"), empty when none arrived.
+  QString StatusText() const;
+  long StatusCode() const;
+  // Content-Length of the final answer, when it declares a valid one.
+  std::optional<std::uint64_t> DeclaredLength() const;
+
+  // Reads up to size bytes of the body into buffer. Waits for data, calling wait
+  // at least every 50 ms. No allocation per call.
+  tReadResult Read(char *buffer, std::size_t size, const tWaitCallback &wait = {});
+
+  // Ends the transfer and frees its handles; the destructor does it too.
+  void Close();
+
+  // Trusted CA bundle for TLS (tests use their own certificate); empty = system default.
+  static void SetCaFile(const QString &path);
+
+private:
+  struct tImpl;
+  std::unique_ptr<tImpl> impl_;
+};
