@@ -7,7 +7,13 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    OnException(std::current_exception());
+    // The handler reports and returns; the event counts as not handled and the
+    // loop goes on. A handler that fails itself must not end the program.
+    const auto handler = OnException;
+    try {
+      handler(std::current_exception());
+    } catch (...) {
+    }
     return false;
   }
 }

@@ -1,0 +1,592 @@
+#include "about/FrmAbout.h"
+
+#include "about/Launchers.h"
+#include "about/SystemInfo.h"
+#include "app/CursorSet.h"
+#include "app/IconDrawing.h"
+#include "app/ProgramState.h"
+#include "download/DockPanel.h"
+#include "kit/Colors.h"
+#include "kit/Fonts.h"
+#include "kit/Glyphs.h"
+#include "kit/GradientCaption.h"
+#include "kit/Placement.h"
+#include "kit/RxLabel.h"
+#include "kit/Sound.h"
+#include "kit/VornBitBtn.h"
+#include "kit/VornRxLabel.h"
+#include "language/TextPairs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTime>
+#include <cmath>
+
+const QString kAboutHomePage = QStringLiteral("https://tarvel.example.org/");
+const QString kAboutEmail = QStringLiteral("tarvel@example.org");
+const QString kAboutContactText = QStringLiteral("tarvel@example.org");
+
+QString CopyrightLine(const QString &years) {
+  return QStringLiteral("Copyright © ") + years + QStringLiteral(" by the Tarvel developers");
+}
+
+QString AboutCaptionFor(const QString &executableFileName) {
+  QString name = executableFileName;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  return QStringLiteral(" About for «") + name + QStringLiteral("» ...");
+}
+
+tAboutEnvironment DefaultAboutEnvironment() {
+  tAboutEnvironment environment;
+  environment.pause = Pause;
+  environment.clockSecond = [] { return QTime::currentTime().second(); };
+  environment.measureCpuSpeed = [] { return MeasureCpuSpeed(); };
+  return environment;
+}
+
+tAboutEnvironment AboutEnvironment = DefaultAboutEnvironment();
+
+namespace {
+
+// The part of a hint before the bar is what the pop-up shows.
+QString ShortHint(const QString &hint) {
+  return hint.section(QLatin1Char('|'), 0, 0);
+}
+// A hint of the window: the pair's text between a leading blank and " |".
+QString HintOf(const tTextPair &pair) {
+  return QStringLiteral(" ") + Text(pair) + QStringLiteral(" |");
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QColor &color,
+                  const QFont &font = QFont()) {
+  auto *label = new QLabel(text, parent);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+  if (font != QFont()) label->setFont(font);
+  return label;
+}
+
+TDockPanel *MakePanel(QWidget *parent) {
+  auto *panel = new TDockPanel(parent);
+  panel->SetBevelOuter(bvNone);
+  return panel;
+}
+
+QFont FormFont(int pixels, tFontStyles style = {}) {
+  return DesignFont(QStringLiteral("MS Sans Serif"), pixels, style);
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(const QString &version, const QString &years,
+                     const tAboutEnvironment &environment, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), environment_(environment) {
+  if (!environment_.pause) environment_.pause = Pause;
+  if (!environment_.clockSecond) environment_.clockSecond = DefaultAboutEnvironment().clockSecond;
+  if (!environment_.measureCpuSpeed)
+    environment_.measureCpuSpeed = DefaultAboutEnvironment().measureCpuSpeed;
+  BuildControls();
+  FormCreate(version, years);
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::BuildControls() {
+  InstallFontSubstitutes();
+  setWindowTitle(QStringLiteral(" About"));
+  setWindowIcon(ApplicationWindowIcon());
+  QPalette face = palette();
+  face.setColor(QPalette::Window, clBtnFace);
+  face.setColor(QPalette::WindowText, clBlack);
+  face.setColor(QPalette::Button, clBtnFace);
+  face.setColor(QPalette::Light, clWhite);
+  face.setColor(QPalette::Dark, clGray);
+  setPalette(face);
+  setFont(FormFont(11));
+  resize(kClientWidth + 2 * kFrameWidth, kClientHeight + kCaptionBarHeight + 2 * kFrameWidth);
+
+  RxGradientCaption = new TRxGradientCaption(this);
+  RxGradientCaption->SetGradientActive(true);
+  RxGradientCaption->SetStartColor(clLime);
+  RxGradientCaption->SetCaptionColor(clWhite);
+  RxGradientCaption->SetCaptionFont(DesignFont(QStringLiteral("Trebuchet MS"), 19, fsBold));
+  RxGradientCaption->SetCaption(QStringLiteral(" About"));
+  // A dialog's menu: move and close. The About command would open this window in itself.
+  for (QAction *action : RxGradientCaption->SystemMenu()->actions())
+    if (action->isSeparator() || action->data().toInt() == kAboutCommand) action->setVisible(false);
+  RxGradientCaption->installEventFilter(this);
+  connect(RxGradientCaption, &TRxGradientCaption::moveFinished, this, &TfrmAbout::SnapAfterMove);
+
+  // The client area shows the designed contents at their designed size and cuts
+  // off what does not fit while the window rolls or grows.
+  clientArea_ = new QWidget(this);
+  pnlGeneralPanel = new TDockPanel(clientArea_);
+  pnlGeneralPanel->SetBevelInner(bvLowered);
+  pnlGeneralPanel->setGeometry(0, 0, kClientWidth, kClientHeight);
+
+  pnlGeneralWork = MakePanel(pnlGeneralPanel);
+  pnlGeneralWork->SetBorderWidth(5);
+  pnlGeneralPanel->Dock(pnlGeneralWork, dkClient);
+
+  // Icon and title.
+  pnlIconTitle = MakePanel(pnlGeneralWork);
+  pnlIconTitle->resize(pnlIconTitle->width(), 64);
+  pnlGeneralWork->Dock(pnlIconTitle, dkTop);
+  imgIcon = new QLabel(pnlIconTitle);
+  imgIcon->resize(64, 64);
+  pnlIconTitle->Dock(imgIcon, dkLeft);
+  pnlTitleVM = MakePanel(pnlIconTitle);
+  pnlIconTitle->Dock(pnlTitleVM, dkClient);
+  pnlVersion = MakePanel(pnlTitleVM);
+  pnlVersion->resize(pnlVersion->width(), 16);
+  pnlTitleVM->Dock(pnlVersion, dkBottom);
+  lblTitle = new TRxLabel(pnlTitleVM);
+  lblTitle->setAutoSize(false);
+  lblTitle->setFont(DesignFont(QStringLiteral("Times New Roman"), 37, fsBold));
+  lblTitle->setFontColor(clPurple);
+  lblTitle->setAlignment(Qt::AlignCenter);
+  lblTitle->SetShadowColor(clWhite);
+  lblTitle->SetShadowSize(2);
+  lblTitle->SetShadowPos(spRightTop);
+  pnlTitleVM->Dock(lblTitle, dkClient);
+
+  // Right to left: " BETA" at the right end, the version, then "v.m".
+  lblBeta = MakeLabel(pnlVersion, QStringLiteral(" BETA"), clOlive,
+                      DesignFont(QStringLiteral("Tahoma"), 13, fsBold));
+  lblBeta->resize(36, 16);
+  pnlVersion->Dock(lblBeta, dkRight);
+  lblVersion = new TRxLabel(pnlVersion);
+  lblVersion->setFont(FormFont(13, fsBold));
+  lblVersion->setFontColor(clNavy);
+  pnlVersion->Dock(lblVersion, dkRight, true);
+  lblVM = new TRxLabel(QStringLiteral("v.m"), pnlVersion);
+  lblVM->setFont(FormFont(11));
+  lblVM->setFontColor(clMaroon);
+  lblVM->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  lblVM->SetShadowColor(clWhite);
+  lblVM->SetShadowPos(spRightTop);
+  pnlVersion->Dock(lblVM, dkRight, true);
+
+  lblNull = new QLabel(pnlGeneralWork);
+  lblNull->resize(lblNull->width(), 13);
+  pnlGeneralWork->Dock(lblNull, dkTop);
+
+  // The copyright line, centred by the spacer before it.
+  pnlCopyright = MakePanel(pnlGeneralWork);
+  pnlCopyright->resize(pnlCopyright->width(), 16);
+  pnlCopyright->setFont(FormFont(13, fsBold));
+  pnlGeneralWork->Dock(pnlCopyright, dkTop);
+  lblDisp = new QLabel(pnlCopyright);
+  lblDisp->resize(0, 16);
+  pnlCopyright->Dock(lblDisp, dkLeft);
+  lblCopyright = new TVornRxLabel(pnlCopyright);
+  lblCopyright->setFontColor(clBlue);
+  lblCopyright->SetShadowColor(clWhite);
+  lblCopyright->SetShadowPos(spRightTop);
+  lblCopyright->SetFontColorMove(clBlue);
+  lblCopyright->SetShadowColorMove(clWhite);
+  lblCopyright->SetFontStyleMove(fsBold | fsUnderline);
+  pnlCopyright->Dock(lblCopyright, dkLeft, true);
+  lblEnd = new QLabel(pnlCopyright);
+  lblEnd->resize(5, 16);
+  pnlCopyright->Dock(lblEnd, dkLeft);
+  connect(lblCopyright, &TRxLabel::clicked, this, &TfrmAbout::lblCopyrightClick);
+
+  lblTelephone = new TVornRxLabel(pnlGeneralWork);
+  lblTelephone->setFont(FormFont(13, fsBold));
+  lblTelephone->setFontColor(clNavy);
+  lblTelephone->SetShadowColor(clWhite);
+  lblTelephone->SetShadowPos(spRightTop);
+  lblTelephone->SetFontColorMove(clNavy);
+  lblTelephone->SetShadowColorMove(clWhite);
+  lblTelephone->SetFontStyleMove(fsBold | fsUnderline);
+  lblTelephone->setGeometry(166, 104, 119, 16);
+  connect(lblTelephone, &TRxLabel::clicked, this, &TfrmAbout::lblTelephoneClick);
+
+  // The system and processor lines beside the buttons.
+  pnlInormation = MakePanel(pnlGeneralWork);
+  pnlInormation->resize(pnlInormation->width(), 41);
+  pnlGeneralWork->Dock(pnlInormation, dkBottom);
+  BevelForm = new QFrame(pnlInormation);
+  BevelForm->setFrameShape(QFrame::HLine);
+  BevelForm->setFrameShadow(QFrame::Raised);
+  BevelForm->resize(BevelForm->width(), 2);
+  pnlInormation->Dock(BevelForm, dkTop);
+  pnlWindows = MakePanel(pnlInormation);
+  pnlWindows->resize(pnlWindows->width(), 13);
+  pnlInormation->Dock(pnlWindows, dkTop);
+  lblWindows = MakeLabel(pnlWindows, QStringLiteral("lblWindows"), clBlue);
+  lblWindows->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlWindows->Dock(lblWindows, dkLeft, true);
+  pnlCSDV = MakePanel(pnlWindows);
+  pnlWindows->Dock(pnlCSDV, dkClient);
+  lblCSDV_B = MakeLabel(pnlCSDV, QStringLiteral(",   ("), clBlack);
+  pnlCSDV->Dock(lblCSDV_B, dkLeft, true);
+  lblCSDV = MakeLabel(pnlCSDV, QString(), clOlive);
+  pnlCSDV->Dock(lblCSDV, dkLeft, true);
+  lblCSDV_E = MakeLabel(pnlCSDV, QStringLiteral(")"), clBlack);
+  pnlCSDV->Dock(lblCSDV_E, dkLeft, true);
+
+  pnlButton = MakePanel(pnlInormation);
+  pnlButton->resize(165, 26);
+  pnlInormation->Dock(pnlButton, dkRight);
+  btnSysInfo = new TVornBitBtn(QStringLiteral("SysInfo..."), pnlButton);
+  btnSysInfo->setGeometry(0, 0, 85, 25);
+  btnSysInfo->setFont(FormFont(11, fsBold));
+  btnSysInfo->setFontColor(clBlue);
+  btnSysInfo->SetFontColorMove(clTeal);
+  btnSysInfo->SetFontStyleMove(fsBold);
+  btnSysInfo->setGlyph(Glyph(QStringLiteral("info")));
+  btnSysInfo->setSpacing(2);
+  btnSysInfo->setFocusPolicy(Qt::NoFocus);
+  btnSysInfo->setAutoDefault(false);
+  connect(btnSysInfo, &QPushButton::clicked, this, &TfrmAbout::btnSysInfoClick);
+  btnClose = new TVornBitBtn(QStringLiteral("Close"), pnlButton);
+  btnClose->setGeometry(90, 0, 75, 25);
+  btnClose->setFont(FormFont(11, fsBold));
+  btnClose->setFontColor(clRed);
+  btnClose->SetFontColorMove(clFuchsia);
+  btnClose->SetFontStyleMove(fsBold);
+  btnClose->setGlyph(Glyph(QStringLiteral("cross")));
+  btnClose->setFocusPolicy(Qt::NoFocus);
+  btnClose->setAutoDefault(false);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  pnlInfo = MakePanel(pnlInormation);
+  pnlInormation->Dock(pnlInfo, dkClient);
+  lblInfo = MakeLabel(pnlInfo, QString(), clNavy);
+  lblInfo->resize(lblInfo->width(), 13);
+  pnlInfo->Dock(lblInfo, dkTop);
+}
+
+void TfrmAbout::FormCreate(const QString &version, const QString &years) {
+  // 1. The About sound plays while the window gets ready.
+  PlaySoundResource(QStringLiteral("VornAbout"));
+  // 2. Centred for the client size.
+  const QPoint target = PlaceInWorkArea(kClientWidth, ClientHeight(), paCentre, paCentre);
+  targetLeft_ = target.x();
+  targetTop_ = target.y();
+  // 3. The horizontal step that keeps the diagonal slides on course. A work area
+  // no taller (or no wider) than the window leaves no slope to follow: the slides
+  // then move sideways by the vertical step, which always arrives.
+  ratio_ = targetTop_ > 0 ? int(std::nearbyint(double(targetLeft_) / targetTop_ * step_)) : 0;
+  if (ratio_ < 1) ratio_ = step_;
+  // 4. The animation follows the clock.
+  mode_ = ((environment_.clockSecond() % 10) + 10) % 10;
+  // 5.
+  savedClientHeight_ = ClientHeight();
+  // 6. About half a second, before the window is visible.
+  const double megahertz = environment_.measureCpuSpeed();
+
+  // 7. The start of the animation.
+  const QRect work = WorkArea();
+  const int workWidth = work.width(), workHeight = work.height();
+  switch (mode_) {
+  case 0:
+    move(targetLeft_, targetTop_);
+    SetClientHeight(1);
+    break;
+  case 1:
+    move(targetLeft_, -height());
+    break;
+  case 2:
+    move(workWidth, -height());
+    break;
+  case 3:
+    move(workWidth, targetTop_);
+    break;
+  case 4:
+    move(workWidth, workHeight);
+    break;
+  case 5:
+    move(targetLeft_, workHeight);
+    break;
+  case 6:
+    move(-width(), workHeight);
+    break;
+  case 7:
+    move(-width(), targetTop_);
+    break;
+  case 8:
+    move(-width(), -height());
+    break;
+  default: {
+    savedWidth_ = width();
+    savedHeight_ = height();
+    step_ = 5;
+    ratio_ = int(std::nearbyint(double(width()) / height() * step_));
+    resize(kMinWindowWidth, kMinWindowHeight);
+    // It grows from the centre: shown there from the start, not at a stored place.
+    const QPoint centre = PlaceInWorkArea(width(), height(), paCentre, paCentre);
+    move(centre);
+    break;
+  }
+  }
+
+  // 8. Cursors: arrows on the window and its panels, hands on what can be clicked.
+  for (QWidget *widget : std::initializer_list<QWidget *>{
+           this, clientArea_, pnlGeneralPanel, pnlGeneralWork, pnlIconTitle, pnlTitleVM, pnlVersion,
+           pnlCopyright, pnlInormation, pnlWindows, pnlCSDV, pnlInfo, pnlButton})
+    SetControlCursor(widget, 1);
+  for (QWidget *widget :
+       std::initializer_list<QWidget *>{lblCopyright, lblTelephone, btnSysInfo, btnClose})
+    SetControlCursor(widget, 2);
+
+  // 9. Hints and the contact text.
+  lblCopyright->setToolTip(ShortHint(HintOf(txtOpenHomepage)));
+  lblTelephone->setToolTip(ShortHint(HintOf(txtSendEmail)));
+  btnSysInfo->setToolTip(ShortHint(HintOf(txtViewSystemInfo)));
+  lblTelephone->setText(kAboutContactText);
+  btnClose->setToolTip(ShortHint(Text(txtClickToClose)));
+
+  // 10. Icon, title, version, copyright.
+  DrawIconScaled(ApplicationIcon(), imgIcon, true);
+  lblTitle->setText(ProgramTitle);
+  lblVersion->setText(version);
+  lblCopyright->setText(CopyrightLine(years));
+
+  // 11. The system line: its name, and the kernel release in brackets.
+  lblWindows->setText(SystemProductName());
+  lblCSDV->setText(TrimControls(KernelRelease()));
+  pnlCSDV->setVisible(!lblCSDV->text().isEmpty());
+
+  // 12, 13. The processor line.
+  tWindowsVersionEx info;
+  QueryWindowsVersionEx(info);
+  lblInfo->setText(ProcessorLine(IsWow64(), info, megahertz));
+
+  for (TDockPanel *panel : {pnlVersion, pnlCopyright, pnlCSDV, pnlWindows})
+    panel->Realign();
+}
+
+void TfrmAbout::SetBetaVisible(bool visible) {
+  lblBeta->setVisible(visible);
+  pnlVersion->Realign();
+}
+
+int TfrmAbout::ClientHeight() const {
+  return height() - 2 * kFrameWidth - kCaptionBarHeight;
+}
+
+void TfrmAbout::SetClientHeight(int height) {
+  resize(width(), height + 2 * kFrameWidth + kCaptionBarHeight);
+}
+
+void TfrmAbout::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  const int inner = width() - 2 * kFrameWidth;
+  RxGradientCaption->setGeometry(kFrameWidth, kFrameWidth, inner, kCaptionBarHeight);
+  clientArea_->setGeometry(kFrameWidth, kFrameWidth + kCaptionBarHeight, inner,
+                           std::max(0, ClientHeight()));
+}
+
+// The classic dialog frame: light at the top left, dark at the bottom right.
+void TfrmAbout::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  QRect frame = rect().adjusted(0, 0, -1, -1);
+  const QColor pairs[][2] = {{clBtnFace, QColor(0x40, 0x40, 0x40)}, {clWhite, clGray}};
+  for (const auto &pair : pairs) {
+    painter.setPen(pair[0]);
+    painter.drawLine(frame.topLeft(), frame.topRight());
+    painter.drawLine(frame.topLeft(), frame.bottomLeft());
+    painter.setPen(pair[1]);
+    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+    painter.drawLine(frame.topRight(), frame.bottomRight());
+    frame.adjust(1, 1, -1, -1);
+  }
+}
+
+void TfrmAbout::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (activationQueued_) return;
+  activationQueued_ = true;
+  // Close requests made before the opening has run are dropped with it.
+  opening_ = true;
+  QMetaObject::invokeMethod(this, &TfrmAbout::FormActivate, Qt::QueuedConnection);
+}
+
+bool TfrmAbout::AnimationStep() {
+  QPointer<TfrmAbout> self(this);
+  QCoreApplication::processEvents();
+  if (!self) return false;
+  environment_.pause(50);
+  return true;
+}
+
+void TfrmAbout::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  opening_ = true;
+  QPointer<TfrmAbout> self(this);
+  const auto rest = qScopeGuard([this, self] {
+    if (!self) return;
+    opening_ = false;
+    atRest_ = true;
+  });
+
+  // 1. The caption bar names the executable; the window's own title stays " About".
+  RxGradientCaption->SetCaption(AboutCaptionFor(ExecutableFileName()));
+  // 2.
+  QCoreApplication::processEvents();
+  if (!self) return;
+  // 3. Centre the copyright line in its panel.
+  pnlCopyright->Realign();
+  lblDisp->resize((pnlCopyright->width() - (lblEnd->x() - lblCopyright->x())) / 2,
+                  lblDisp->height());
+  pnlCopyright->Realign();
+
+  // 4. The opening animation. Coordinates are tracked here rather than read back,
+  // so a window manager that holds the window elsewhere cannot stall a slide.
+  int left = x(), top = y();
+  switch (mode_) {
+  case 0:
+    // Unrolls without processing input: clicks made meanwhile act afterwards.
+    for (int h = ClientHeight(); h <= savedClientHeight_; ++h) {
+      SetClientHeight(h);
+      repaint();
+    }
+    break;
+  case 9: {
+    int width = this->width(), height = this->height();
+    for (;;) {
+      const QPoint centre = PlaceInWorkArea(width, height, paCentre, paCentre);
+      targetLeft_ = centre.x();
+      targetTop_ = centre.y();
+      move(targetLeft_, y());
+      move(targetLeft_, targetTop_);
+      const int nextWidth = width + ratio_, nextHeight = height + step_;
+      if (nextWidth > savedWidth_ || nextHeight > savedHeight_) {
+        resize(savedWidth_, savedHeight_);
+        const QPoint rested = PlaceInWorkArea(savedWidth_, savedHeight_, paCentre, paCentre);
+        targetLeft_ = rested.x();
+        targetTop_ = rested.y();
+        move(targetLeft_, y());
+        move(targetLeft_, targetTop_);
+        step_ = 50;
+        break;
+      }
+      width = nextWidth;
+      height = nextHeight;
+      resize(width, height);
+      if (!AnimationStep()) return;
+    }
+    break;
+  }
+  default:
+    for (;;) {
+      const bool vertical = mode_ != 3 && mode_ != 7;
+      const bool growing = mode_ == 1 || mode_ == 2 || mode_ == 8 || mode_ == 7;
+      int next = 0;
+      if (vertical)
+        next = growing ? top + step_ : top - step_;
+      else
+        next = growing ? left + ratio_ : left - ratio_;
+      const int target = vertical ? targetTop_ : targetLeft_;
+      if (growing ? next > target : next < target) {
+        if (vertical) top = targetTop_;
+        if (!vertical || mode_ == 2 || mode_ == 4 || mode_ == 6 || mode_ == 8) left = targetLeft_;
+        move(x(), top);
+        move(left, top);
+        break;
+      }
+      if (vertical)
+        top = next;
+      else
+        left = next;
+      if (mode_ == 2 || mode_ == 4) left -= ratio_;
+      if (mode_ == 6 || mode_ == 8) left += ratio_;
+      move(left, top);
+      if (!AnimationStep()) return;
+    }
+    break;
+  }
+}
+
+void TfrmAbout::done(int result) {
+  // The modal loop forgets close requests made while the window slides in; and a
+  // window that is already leaving leaves only once.
+  if (opening_ || closing_) return;
+  closing_ = true;
+  QPointer<TfrmAbout> self(this);
+  FormClose();
+  if (!self) return;
+  QDialog::done(result);
+}
+
+void TfrmAbout::FormClose() {
+  QPointer<TfrmAbout> self(this);
+  if (mode_ == 0) {
+    for (int h = savedClientHeight_; h >= 1; --h) {
+      SetClientHeight(h);
+      repaint();
+    }
+    return;
+  }
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const int screenHeight = screen ? screen->geometry().height() : 0;
+  const int left = x();
+  for (int top = y(); top < screenHeight;) {
+    top += step_;
+    move(left, top);
+    if (!AnimationStep()) return;
+  }
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The caption bar's double click opens the About window elsewhere; here it does nothing.
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == RxGradientCaption && event->type() == QEvent::MouseButtonDblClick) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::SnapAfterMove() {
+  const QPoint snapped = SnapIntoWorkArea(x(), y(), width(), height());
+  move(x(), snapped.y());
+  move(snapped.x(), snapped.y());
+}
+
+void TfrmAbout::lblCopyrightClick() {
+  OpenPage(kAboutHomePage);
+}
+
+void TfrmAbout::lblTelephoneClick() {
+  OpenMailTo(kAboutEmail);
+}
+
+void TfrmAbout::btnSysInfoClick() {
+  pnlButton->setFocus();
+  ExecuteFile(QStringLiteral("msinfo32.exe"), QString(), QStringLiteral("open"), nullptr, QString(),
+              kShowNormal);
+}
+
+void ShowAboutWindow(const QString &version, const QString &years, bool showBeta) {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  QPointer<TfrmAbout> window = new TfrmAbout(version, years, AboutEnvironment);
+  // Destroyed once, when the modal loop ends or when showing it failed.
+  const auto destroy = qScopeGuard([&window] {
+    delete window.data();
+    open = false;
+  });
+  window->SetBetaVisible(showBeta);
+  window->exec();
+}

@@ -1,0 +1,181 @@
+#include "app/FrmLoading.h"
+
+#include "app/CursorSet.h"
+#include "app/GuiState.h"
+#include "app/IconDrawing.h"
+#include "kit/Colors.h"
+#include "kit/Fonts.h"
+#include "kit/Glyphs.h"
+#include "kit/RxLabel.h"
+#include "language/Language.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QThread>
+
+namespace {
+
+// A panel of the classic look: a face colour inside a raised and a lowered
+// one-pixel bevel.
+class tBevelPanel : public QWidget {
+public:
+  tBevelPanel(const QColor &face, QWidget *parent) : QWidget(parent), face_(face) {}
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), face_);
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    // The inner bevel lies inside the border, around the client area.
+    const QRect inner = outer.adjusted(11, 11, -11, -11);
+    Bevel(painter, outer, clWhite, clGray);
+    Bevel(painter, inner, clGray, clWhite);
+  }
+
+private:
+  static void Bevel(QPainter &painter, const QRect &frame, const QColor &topLeft,
+                    const QColor &bottomRight) {
+    painter.setPen(topLeft);
+    painter.drawLine(frame.topLeft(), frame.topRight());
+    painter.drawLine(frame.topLeft(), frame.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+    painter.drawLine(frame.topRight(), frame.bottomRight());
+  }
+
+  QColor face_;
+};
+
+} // namespace
+
+TfrmLoading::TfrmLoading(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setFixedSize(345, 108);
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, clBtnFace);
+  palette.setColor(QPalette::WindowText, clBlack);
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  // Olive face, raised outer and lowered inner bevel of one pixel, border 10.
+  pnlGeneralPanel = new tBevelPanel(clOlive, this);
+  pnlGeneralPanel->setGeometry(0, 0, 345, 108);
+  // The white card fills the client area inside the bevels and the border.
+  pnlGeneralWork = new QWidget(pnlGeneralPanel);
+  pnlGeneralWork->setGeometry(12, 12, 321, 84);
+  pnlGeneralWork->setPalette(QPalette(clWhite, clWhite));
+  pnlGeneralWork->setAutoFillBackground(true);
+
+  imgIcon = new QLabel(pnlGeneralWork);
+  imgIcon->setGeometry(10, 10, 64, 64);
+
+  // Right-aligned inside the card's border of 10, the full client height.
+  lblLoading = new TRxLabel(QStringLiteral("Loading"), pnlGeneralWork);
+  lblLoading->setFont(DesignFont(QStringLiteral("Times New Roman"), 64, fsBold));
+  lblLoading->setFontColor(clRed);
+  lblLoading->SetShadowColor(clYellow);
+  lblLoading->SetShadowSize(2);
+  lblLoading->SetShadowPos(spRightTop);
+  lblLoading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  lblLoading->setTransparent(true);
+  lblLoading->setAutoSize(true);
+
+  FormCreate();
+}
+
+void TfrmLoading::DockLoadingRight() {
+  const QRect room = pnlGeneralWork->rect().adjusted(10, 10, -10, -10);
+  const int width = lblLoading->sizeHint().width();
+  lblLoading->setGeometry(room.right() + 1 - width, room.top(), width, room.height());
+}
+
+void TfrmLoading::FormCreate() {
+  if (interfaceLanguage == lnRussian) {
+    QFont font = lblLoading->font();
+    font.setPointSize(36);
+    lblLoading->setFont(font);
+    lblLoading->setText(QStringLiteral("Загрузка  "));
+  }
+  DockLoadingRight();
+  SetControlCursor(this, 3);
+  SetControlCursor(pnlGeneralPanel, 3);
+  SetControlCursor(pnlGeneralWork, 3);
+  DrawIconScaled(ApplicationIcon(), imgIcon, true);
+}
+
+void TfrmLoading::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TfrmLoading::FormShow() {
+  // From the empty rectangle at the screen's bottom-right corner to the place
+  // where the window appears.
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  AnimateFlyingRect(QRect(area.right() + 1, area.bottom() + 1, 0, 0), geometry());
+}
+
+namespace {
+
+// The frame that flies: a title-bar coloured box with a light rim.
+class tFlyingFrame : public QWidget {
+public:
+  tFlyingFrame()
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), clActiveCaption);
+    painter.setPen(clSilver);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+} // namespace
+
+void AnimateFlyingRect(const QRect &from, const QRect &to) {
+  constexpr int kFrames = 12;
+  constexpr unsigned long kFrameMs = 15;
+  tFlyingFrame frame;
+  for (int step = 1; step <= kFrames; ++step) {
+    const double t = double(step) / kFrames;
+    auto between = [t](int a, int b) { return a + int((b - a) * t + (b >= a ? 0.5 : -0.5)); };
+    frame.setGeometry(between(from.left(), to.left()), between(from.top(), to.top()),
+                      qMax(1, between(from.width(), to.width())),
+                      qMax(1, between(from.height(), to.height())));
+    if (!frame.isVisible()) frame.show();
+    frame.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(kFrameMs);
+  }
+}
+
+void ShowSplashWindow() {
+  auto *splash = new TfrmLoading;
+  frmLoading = splash;
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    splash->move(area.left() + (area.width() - splash->width()) / 2,
+                 area.top() + (area.height() - splash->height()) / 2);
+  }
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+}
+
+void RemoveSplashWindow() {
+  if (!frmLoading) return;
+  frmLoading->hide();
+  frmLoading->deleteLater();
+}

@@ -1,0 +1,121 @@
+#include "download/DockPanel.h"
+
+#include "kit/Colors.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <algorithm>
+
+TDockPanel::TDockPanel(QWidget *parent) : QWidget(parent) {}
+
+void TDockPanel::SetBevelOuter(tBevel bevel) {
+  bevelOuter_ = bevel;
+  Realign();
+  update();
+}
+
+void TDockPanel::SetBevelInner(tBevel bevel) {
+  bevelInner_ = bevel;
+  Realign();
+  update();
+}
+
+void TDockPanel::SetBorderWidth(int pixels) {
+  borderWidth_ = std::max(0, pixels);
+  Realign();
+}
+
+void TDockPanel::SetColor(const QColor &color) {
+  color_ = color;
+  update();
+}
+
+int TDockPanel::BevelPixels() const {
+  return (bevelOuter_ != bvNone ? 1 : 0) + (bevelInner_ != bvNone ? 1 : 0);
+}
+
+QRect TDockPanel::DockRect() const {
+  const int inset = BevelPixels() + borderWidth_;
+  return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+void TDockPanel::Dock(QWidget *child, tDock dock, bool autoSized) {
+  docked_.removeIf([child](const tDocked &entry) { return entry.child == child; });
+  if (dock != dkNone) docked_.append({child, dock, autoSized});
+  Realign();
+}
+
+tDock TDockPanel::DockOf(const QWidget *child) const {
+  for (const tDocked &entry : docked_)
+    if (entry.child == child) return entry.dock;
+  return dkNone;
+}
+
+void TDockPanel::Realign() {
+  QRect room = DockRect();
+  // The framework's order: top, bottom, left, right, then client.
+  for (const tDock side : {dkTop, dkBottom, dkLeft, dkRight, dkClient}) {
+    for (const tDocked &entry : docked_) {
+      QWidget *child = entry.child;
+      if (entry.dock != side || child->isHidden()) continue;
+      const int width = entry.autoSized ? child->sizeHint().width() : child->width();
+      const int height = child->height();
+      switch (side) {
+      case dkTop:
+        child->setGeometry(room.left(), room.top(), room.width(), height);
+        room.setTop(room.top() + height);
+        break;
+      case dkBottom:
+        child->setGeometry(room.left(), room.bottom() + 1 - height, room.width(), height);
+        room.setBottom(room.bottom() - height);
+        break;
+      case dkLeft:
+        child->setGeometry(room.left(), room.top(), width, room.height());
+        room.setLeft(room.left() + width);
+        break;
+      case dkRight:
+        child->setGeometry(room.right() + 1 - width, room.top(), width, room.height());
+        room.setRight(room.right() - width);
+        break;
+      default:
+        child->setGeometry(room);
+        break;
+      }
+    }
+  }
+}
+
+bool TDockPanel::event(QEvent *event) {
+  // A docked label whose text changed asks for a new layout.
+  if (event->type() == QEvent::LayoutRequest) Realign();
+  return QWidget::event(event);
+}
+
+void TDockPanel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  Realign();
+}
+
+// Draws a one-pixel 3D frame: raised is light at the top left, dark at the bottom right.
+static void DrawBevel(QPainter &painter, const QRect &frame, tBevel bevel) {
+  const QColor light = clWhite, dark = clGray;
+  const QColor topLeft = bevel == bvRaised ? light : dark;
+  const QColor bottomRight = bevel == bvRaised ? dark : light;
+  painter.setPen(topLeft);
+  painter.drawLine(frame.topLeft(), frame.topRight());
+  painter.drawLine(frame.topLeft(), frame.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+  painter.drawLine(frame.topRight(), frame.bottomRight());
+}
+
+void TDockPanel::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  QRect frame = rect();
+  if (color_.isValid()) painter.fillRect(frame, color_);
+  for (const tBevel bevel : {bevelOuter_, bevelInner_}) {
+    if (bevel == bvNone) continue;
+    DrawBevel(painter, frame, bevel);
+    frame.adjust(1, 1, -1, -1);
+  }
+}

@@ -1,0 +1,160 @@
+#include "download/DownloadEngine.h"
+
+#include "app/ProgramState.h"
+#include "download/UrlChecks.h"
+#include "platform/FileHandle.h"
+#include "platform/HttpRequest.h"
+
+#include <QLocale>
+#include <QThread>
+#include <memory>
+#include <optional>
+
+std::chrono::milliseconds DownloadStallLimit = kStallLimit;
+
+namespace {
+
+QLocale CountLocale() {
+  QLocale locale;
+  // The C locale leaves the separator out by default; the count always shows it.
+  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+// Clears StopRequested on every way out once the request is open.
+struct tStopClearer {
+  tStopClearer() = default;
+  tStopClearer(const tStopClearer &) = delete;
+  tStopClearer &operator=(const tStopClearer &) = delete;
+  ~tStopClearer() { StopRequested = false; }
+};
+
+// Measures how long the server has been silent: the time spent waiting for data since the
+// last bytes arrived, less the time spent processing messages (a modal Stop question
+// pauses the transfer, and that pause is not the server's silence).
+class tSilenceClock {
+public:
+  using tClock = std::chrono::steady_clock;
+  void StartWaiting() { mark_ = tClock::now(); }
+  void DataArrived() { silent_ = {}; }
+  // Adds the time since the last mark; true when the silence has reached the limit.
+  bool Expired() {
+    const tClock::time_point now = tClock::now();
+    silent_ += now - mark_;
+    mark_ = now;
+    return silent_ >= DownloadStallLimit;
+  }
+
+private:
+  tClock::duration silent_{};
+  tClock::time_point mark_{};
+};
+
+} // namespace
+
+QString FormatCount(std::uint64_t count) {
+  return CountLocale().toString(static_cast<qulonglong>(count));
+}
+
+void StepProgressBar(tProgressView &view, std::uint16_t pause) {
+  const int position = view.BarPosition();
+  view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
+  view.ProcessMessages();
+  if (pause > 0) QThread::msleep(pause);
+}
+
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
+  tDownloadOutcome local;
+  tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
+  outcome = tDownloadOutcome{};
+
+  const QString url = NormaliseUrl(DownloadUrl);
+
+  tHttpRequest request;
+  if (request.Open(url) != tHttpStatus::Ok) return true;
+  const tStopClearer stopClearer;
+  // An error answer is a failed open: its body is no file the user asked for.
+  if (request.StatusCode() >= 400) return true;
+  const std::optional<std::uint64_t> length = request.DeclaredLength();
+
+  view.TakeLabelsOutOfRow();
+  view.ProcessMessages();
+  if (!length) {
+    view.ShowBar();
+    view.SetInfoText(QString::fromLatin1(kInfoDownloaded));
+    ByteCount = 0;
+  } else {
+    view.ShowGauge(*length);
+    view.SetInfoText(QString::fromLatin1(kInfoRemains));
+    ByteCount = *length;
+  }
+  const QLocale locale = CountLocale();
+  view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
+  StopRequested = false;
+  view.ShowLoadPage();
+  view.PutLabelsBackInRow();
+  view.ProcessMessages();
+
+  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  tFileHandle file = tFileHandle::CreateAlways(TargetFileName);
+  if (!file.IsOpen()) {
+    outcome.end = deCreateFailed;
+    return true;
+  }
+  outcome.targetTouched = file.IsRegularFile();
+
+  tSilenceClock silence;
+  bool stalled = false;
+  const tWaitCallback wait = [&]() -> bool {
+    if (silence.Expired()) {
+      stalled = true;
+      return false;
+    }
+    view.ProcessMessages();
+    silence.StartWaiting();
+    return !StopRequested;
+  };
+
+  tDownloadEnd end = deCompleted;
+  std::uint64_t received = 0;
+  for (;;) {
+    if (StopRequested) {
+      end = deStopped;
+      break;
+    }
+    silence.StartWaiting();
+    const tReadResult read = request.Read(buffer.get(), kChunkSize, wait);
+    if (read.status != tHttpStatus::Ok || read.count == 0) {
+      if (read.status == tHttpStatus::Failed)
+        end = deReadFailed;
+      else if (read.status == tHttpStatus::Stopped)
+        end = stalled ? deStalled : StopRequested ? deStopped : deReadFailed;
+      else if (length && received != *length)
+        end = deReadFailed; // the body ended short of its declared length
+      break;
+    }
+    silence.DataArrived();
+    received += read.count;
+    if (!file.WriteAll(buffer.get(), read.count)) {
+      end = deWriteFailed;
+      break;
+    }
+    outcome.bytesWritten = received;
+
+    if (!length) {
+      StepProgressBar(view, 0);
+      ByteCount += read.count;
+    } else {
+      view.AddToGauge(read.count);
+      ByteCount = ByteCount > read.count ? ByteCount - read.count : 0;
+    }
+    view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
+    view.ProcessMessages();
+  }
+
+  // A write error that the system reports only when the file is closed is a failed write too.
+  if (!file.Close() && end == deCompleted) end = deWriteFailed;
+  request.Close();
+  outcome.end = end;
+  return end != deCompleted;
+}

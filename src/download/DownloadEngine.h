@@ -1,0 +1,62 @@
+// The download engine: copies the resource at DownloadUrl into the file TargetFileName in
+// 32768-byte chunks and shows the progress on a tProgressView (the main window's "Load" page).
+// It runs on the GUI thread and processes the pending messages after every chunk and while it
+// waits for data, which is how the Stop button reaches it.
+#pragma once
+
+#include "download/ProgressView.h"
+
+#include <QString>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+// Bytes read from the network and written to the file at a time.
+inline constexpr std::size_t kChunkSize = 32768;
+// How long the server may stay silent in the middle of a body before the transfer fails.
+inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(30);
+// The silence limit in force: kStallLimit, unless a test shortens it.
+extern std::chrono::milliseconds DownloadStallLimit;
+
+// The info texts of the progress line (fixed English, not text pairs).
+inline constexpr const char *kInfoRemains = "It remains to download ";
+inline constexpr const char *kInfoDownloaded = "Downloaded ";
+
+// How a transfer ended.
+enum tDownloadEnd {
+  deCompleted,    // the whole body is in the file
+  deStopped,      // the user confirmed Stop; the bytes so far stay in the file
+  deOpenFailed,   // no answer, or a final status of 400 or more: nothing shown, no file touched
+  deCreateFailed, // the target file could not be created or emptied
+  deReadFailed,   // the connection failed, or the body ended short of its declared length
+  deStalled,      // the server sent nothing for DownloadStallLimit
+  deWriteFailed,  // writing the file failed (a full disk, an I/O error)
+};
+
+// The details behind DownloadToFile's boolean, for the download flow.
+struct tDownloadOutcome {
+  tDownloadEnd end = deOpenFailed;
+  // True when this transfer created or emptied TargetFileName, a regular file. Only then
+  // may the flow offer to delete the file after a failure or a stop: a file that a failed
+  // open never touched (or a device such as /dev/full) stays as it was.
+  bool targetTouched = false;
+  // Body bytes written to the file.
+  std::uint64_t bytesWritten = 0;
+};
+
+// Downloads DownloadUrl (normalised) into TargetFileName. Returns true when the transfer
+// failed or was stopped, false when it completed. Reads DownloadUrl and TargetFileName,
+// writes ByteCount (bytes still to come with a declared length, bytes received without one)
+// and clears StopRequested. When outcome is given it receives the details: targetTouched and
+// bytesWritten as the transfer goes (so they are right also when an exception from the view
+// leaves the call), end when the call returns. The file and the request are closed on every
+// way out, exceptions included.
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr);
+
+// Steps the view's cycling bar: position + 1 while below the maximum, else 0; then processes
+// the pending messages; then sleeps pause milliseconds when pause is above 0.
+void StepProgressBar(tProgressView &view, std::uint16_t pause);
+
+// The count as a whole number with the digits grouped by the default locale's thousands
+// separator: 1234567 gives "1,234,567" under an English locale.
+QString FormatCount(std::uint64_t count);

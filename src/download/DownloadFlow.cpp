@@ -1,0 +1,168 @@
+// The download flow on the main window: the URL box's rules, the address history,
+// the Download button's sequence and the Stop button.
+#include "app/GuiState.h"
+#include "app/ProgramState.h"
+#include "download/DockPanel.h"
+#include "download/DownloadEngine.h"
+#include "download/FrmURL.h"
+#include "download/SaveDialog.h"
+#include "download/UrlChecks.h"
+#include "kit/MessageDialog.h"
+#include "kit/SecretPanel.h"
+#include "kit/Sound.h"
+#include "language/TextPairs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QSize>
+
+namespace {
+
+// Asked after a failed or stopped transfer that left a file of its own behind.
+const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
+// The room the box keeps beside its text before the text counts as too wide.
+constexpr int kBoxTextRoom = 7;
+// The height of an entry in the history list.
+constexpr int kHistoryItemHeight = 20;
+
+// The extension of a file name with its leading dot, as the path functions give it: from
+// the last dot on, empty when there is none.
+QString ExtensionOf(const QString &fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  return dot < 0 || dot < slash ? QString() : fileName.mid(dot);
+}
+
+// Clears a flag when the scope ends, also when an exception leaves it.
+struct tFlagReset {
+  bool &flag;
+  ~tFlagReset() { flag = false; }
+};
+
+} // namespace
+
+void TfrmURL::ComponentKeyPress(QObject *, QChar &key) {
+  if (key == QChar(13)) {
+    // Enter goes to the next control in tab order instead of the box.
+    key = QChar(0);
+    focusNextChild();
+  } else if (cmbUrl->currentText().isEmpty() && key == QChar(32)) {
+    key = QChar(0);
+    PlayBeep(0);
+  }
+}
+
+void TfrmURL::ComponentChange(QObject *) {
+  if (!MainWindowActivated || UrlChangeBusy) return;
+  UrlChangeBusy = true;
+  const tFlagReset reset{UrlChangeBusy};
+  const QString text = cmbUrl->currentText();
+  if (TextWidthOf(text, cmbUrl->font()) + kBoxTextRoom > cmbUrl->width())
+    SetHint(cmbUrl, QStringLiteral(" ") + text + QStringLiteral(" |"));
+  else if (text.isEmpty())
+    SetHint(cmbUrl, kUrlBoxHint);
+  else
+    SetHint(cmbUrl, QString());
+  // The prompt scrolls while the box is empty; the Download button shows once it holds text.
+  SecretPanel->setVisible(text.isEmpty());
+  pnlDownload->setVisible(SecretPanel->isHidden());
+  pnlModeButtons->Realign();
+  cmbUrl->setFocus();
+}
+
+std::int32_t TfrmURL::TextWidthOf(const QString &text, const QFont &font) {
+  if (MeasureCanvas) return MeasureCanvas->TextWidth(text, font);
+  return QFontMetrics(font).horizontalAdvance(text);
+}
+
+void TfrmURL::btnDownloadClick(QObject *) {
+  SetPage(pgCheck);
+  QCoreApplication::processEvents();
+
+  const QString typed = cmbUrl->currentText();
+  QString message;
+  if (CheckUrl(typed)) {
+    DownloadUrl = typed;
+    TargetFileName = TargetNameFromUrl(typed);
+    if (TargetFileName.isEmpty()) message = Text(txtBadFileName);
+  } else {
+    message = Text(txtWrongUrl);
+  }
+  if (!message.isEmpty()) {
+    SetPage(pgWork);
+    ShowMessageOver(OwnerFrame(), message, mkError);
+    return;
+  }
+
+  // The history: the address goes to the top, once.
+  QStringList items;
+  for (int i = 0; i < cmbUrl->count(); ++i)
+    items.append(cmbUrl->itemText(i));
+  const std::int32_t index = IndexOfText(items, typed);
+  if (index != 0) {
+    if (index > 0) cmbUrl->removeItem(index);
+    cmbUrl->insertItem(0, typed);
+    cmbUrl->setItemData(0, QSize(0, kHistoryItemHeight), Qt::SizeHintRole);
+  }
+  cmbUrl->setCurrentIndex(-1);
+  cmbUrl->setEditText(QString());
+
+  if (!RunSaveDialog()) {
+    SetPage(pgWork);
+    return;
+  }
+  QCoreApplication::processEvents();
+
+  const bool failed = DownloadToFile(*this, &lastOutcome_);
+  if (failed) {
+    // Only a file that this transfer created or emptied may be offered for deletion; a file
+    // the user had, which a failed open never touched, stays as it was.
+    if (lastOutcome_.targetTouched && QFileInfo::exists(TargetFileName)) {
+      if (ShowMessageOver(OwnerFrame(), kRemoveQuestion, mkWarningQuery))
+        QFile::remove(TargetFileName);
+    } else {
+      ShowMessageOver(OwnerFrame(), Text(txtErrorLoading), mkError);
+    }
+  }
+  SetPage(pgWork);
+  ComponentChange(cmbUrl);
+  QCoreApplication::processEvents();
+}
+
+void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {
+  dialog.setWindowTitle(SaveDialogTitle);
+  QString folder = LastSaveFolder;
+  if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  const QString defaultExtension = ExtensionOf(TargetFileName);
+  dialog.setDefaultSuffix(defaultExtension.mid(1));
+  const QString extension = defaultExtension.isEmpty() ? QStringLiteral(".*") : defaultExtension;
+  // One entry whose description and pattern are both the star pattern ("*.zip|*.zip"). Here
+  // "*.*" would match only names with a dot; "*" matches every file, as "*.*" does on the
+  // classic desktop.
+  const QString pattern = QStringLiteral("*") + extension;
+  const QString match = defaultExtension.isEmpty() ? QStringLiteral("*") : pattern;
+  dialog.setNameFilter(pattern + QStringLiteral(" (") + match + QStringLiteral(")"));
+  dialog.selectFile(TargetFileName);
+}
+
+bool TfrmURL::RunSaveDialog() {
+  TSaveDialog dialog(this);
+  PrepareSaveDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  const QFileInfo file(chosen.first());
+  QString chosenFolder = file.absolutePath();
+  if (!chosenFolder.endsWith(QLatin1Char('/'))) chosenFolder += QLatin1Char('/');
+  LastSaveFolder = chosenFolder;
+  TargetFileName = file.absoluteFilePath();
+  return true;
+}
+
+void TfrmURL::btnStopClick(QObject *) {
+  StopRequested = ShowMessageOver(OwnerFrame(), Text(txtAbortProcess), mkQuestion);
+}

@@ -1,0 +1,610 @@
+#include "download/FrmURL.h"
+
+#include "about/FrmAbout.h"
+#include "app/CursorSet.h"
+#include "app/FrmLoading.h"
+#include "app/ProgramState.h"
+#include "download/DockPanel.h"
+#include "download/TextLabel.h"
+#include "kit/Colors.h"
+#include "kit/Fonts.h"
+#include "kit/Gauge.h"
+#include "kit/Glyphs.h"
+#include "kit/GradientCaption.h"
+#include "kit/MessageDialog.h"
+#include "kit/RxLabel.h"
+#include "kit/SecretPanel.h"
+#include "kit/VornBitBtn.h"
+#include "language/TextPairs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The hint of both Exit buttons.
+const QString kExitHint = QStringLiteral(" close application and “EXIT” |");
+const QString kStopHint = QStringLiteral(" click here to stop download |");
+// The text of the caption bar from the first activation on.
+const QString kCaptionText = QStringLiteral("Download from “Uniform Resource Locator” addresses");
+// The refusals of a close request on the busy pages.
+const QString kCheckingRefusal = QStringLiteral("Performs checking, interruption ignored");
+const QString kLoadingRefusal =
+    QStringLiteral("if you want to stop download, please click button «STOP»");
+// How long the window takes to fade out when it closes.
+constexpr int kFadeMilliseconds = 500;
+// The shortest time between two screen updates of the progress line and bar.
+constexpr int kScreenIntervalMs = 16;
+
+void SetTextColor(QWidget *widget, const QColor &color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::ButtonText, color);
+  palette.setColor(QPalette::Text, color);
+  widget->setPalette(palette);
+}
+
+TDockPanel *NewPanel(QWidget *parent, tBevel inner, tBevel outer) {
+  auto *panel = new TDockPanel(parent);
+  panel->SetBevelOuter(outer);
+  panel->SetBevelInner(inner);
+  return panel;
+}
+
+// A page of the notebook: a bare container whose one panel fills it.
+TDockPanel *NewPage(QStackedWidget *notebook) {
+  auto *page = NewPanel(notebook, bvNone, bvNone);
+  page->resize(TfrmURL::kClientWidth, TfrmURL::kClientHeight);
+  notebook->addWidget(page);
+  return page;
+}
+
+TRxLabel *NewShadowLabel(QWidget *parent, const QString &caption, const QFont &font,
+                         const QColor &color, const QColor &shadow) {
+  auto *label = new TRxLabel(caption, parent);
+  label->setAutoSize(false);
+  label->setTransparent(true);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(font);
+  label->setFontColor(color);
+  label->SetShadowColor(shadow);
+  return label;
+}
+
+// An empty label that only takes room (the design's spacers).
+QLabel *NewSpacer(QWidget *parent, int width, int height) {
+  auto *label = new QLabel(parent);
+  label->resize(width, height);
+  return label;
+}
+
+} // namespace
+
+void SetHint(QWidget *control, const QString &hint) {
+  control->setProperty("hint", hint);
+  QString shortPart = hint.section(QLatin1Char('|'), 0, 0);
+  // An address can look like markup; the pop-up must show it as it is.
+  if (Qt::mightBeRichText(shortPart))
+    shortPart = QStringLiteral("<span style=\"white-space:pre\">") + shortPart.toHtmlEscaped() +
+                QStringLiteral("</span>");
+  control->setToolTip(shortPart);
+}
+
+QString HintOf(const QWidget *control) {
+  return control->property("hint").toString();
+}
+
+TfrmURL::TfrmURL(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+  // Closing frees the window.
+  setAttribute(Qt::WA_DeleteOnClose);
+  progressTimer_.setSingleShot(true);
+  connect(&progressTimer_, &QTimer::timeout, this, &TfrmURL::ApplyProgress);
+  sinceApply_.start();
+  BuildControls();
+  // Key preview: Escape and F1 reach the window whichever control has the focus.
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TfrmURL::~TfrmURL() {
+  qApp->removeEventFilter(this);
+}
+
+// The controls with their settings as designed; SetupControls adds what is set at creation.
+void TfrmURL::BuildControls() {
+  setFixedSize(kClientWidth, kCaptionBarHeight + kClientHeight);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, clBtnFace);
+  palette.setColor(QPalette::WindowText, clBlack);
+  setPalette(palette);
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  setWindowIcon(ApplicationWindowIcon());
+
+  GradientCaption = new TRxGradientCaption(this);
+  GradientCaption->setGeometry(0, 0, kClientWidth, kCaptionBarHeight);
+  GradientCaption->SetCaptionFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold));
+  GradientCaption->SetCaptionColor(clWhite);
+  GradientCaption->SetStartColor(clActiveCaption);
+  GradientCaption->SetMinimizeButton(true);
+  GradientCaption->SetCloseButton(true);
+  connect(GradientCaption, &TRxGradientCaption::moveFinished, this, &TfrmURL::WMExitSizeMove);
+
+  _Notebook = new QStackedWidget(this);
+  _Notebook->setGeometry(0, kCaptionBarHeight, kClientWidth, kClientHeight);
+
+  // Page 0, "NoInet".
+  TDockPanel *page = NewPage(_Notebook);
+  pnlNoInet = NewPanel(page, bvLowered, bvRaised);
+  pnlNoInet->SetColor(clRed);
+  page->Dock(pnlNoInet, dkClient);
+  lblNoInet =
+      NewShadowLabel(pnlNoInet, QString(),
+                     DesignFont(QStringLiteral("Times New Roman"), 37, fsBold), clYellow, clNavy);
+  pnlNoInet->Dock(lblNoInet, dkClient);
+  btnNoInet = new QToolButton(pnlNoInet);
+  btnNoInet->setGeometry(16, 48, 48, 22);
+  btnNoInet->setText(QStringLiteral("Exit"));
+  btnNoInet->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  SetTextColor(btnNoInet, clRed);
+  btnNoInet->setIcon(QIcon(Glyph(QStringLiteral("exit"))));
+  btnNoInet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  btnNoInet->setFocusPolicy(Qt::NoFocus);
+  connect(btnNoInet, &QToolButton::clicked, this, &TfrmURL::ExitClick);
+
+  // Page 1, "Work".
+  page = NewPage(_Notebook);
+  pnlGeneralPanel = NewPanel(page, bvLowered, bvRaised);
+  page->Dock(pnlGeneralPanel, dkClient);
+  pnlWorkingPanel = NewPanel(pnlGeneralPanel, bvNone, bvNone);
+  pnlWorkingPanel->SetBorderWidth(5);
+  pnlGeneralPanel->Dock(pnlWorkingPanel, dkClient);
+  lblUrlTop = NewSpacer(pnlWorkingPanel, 0, 10);
+  pnlWorkingPanel->Dock(lblUrlTop, dkTop);
+  pnlUrlAdr = NewPanel(pnlWorkingPanel, bvNone, bvNone);
+  pnlUrlAdr->resize(0, 28);
+  pnlWorkingPanel->Dock(pnlUrlAdr, dkTop);
+  lblUrl = new QLabel(QStringLiteral("URL"), pnlUrlAdr);
+  lblUrl->resize(44, 28);
+  lblUrl->setFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold));
+  SetTextColor(lblUrl, clMaroon);
+  lblUrl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlUrlAdr->Dock(lblUrl, dkLeft);
+  lblUrlNull = new QLabel(QStringLiteral(": "), pnlUrlAdr);
+  lblUrlNull->resize(14, 28);
+  lblUrlNull->setFont(DesignFont(QStringLiteral("Tahoma"), 21, fsBold));
+  SetTextColor(lblUrlNull, clBlack);
+  lblUrlNull->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlUrlAdr->Dock(lblUrlNull, dkLeft);
+  pnlUrl = NewPanel(pnlUrlAdr, bvNone, bvNone);
+  pnlUrlAdr->Dock(pnlUrl, dkClient);
+  cmbUrl = new QComboBox(pnlUrl);
+  cmbUrl->setEditable(true);
+  // The history is kept by the download flow; Enter never inserts, nothing completes.
+  cmbUrl->setInsertPolicy(QComboBox::NoInsert);
+  cmbUrl->setCompleter(nullptr);
+  cmbUrl->setGeometry(0, 0, 145, 28);
+  cmbUrl->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 16));
+  {
+    QPalette boxPalette = cmbUrl->palette();
+    boxPalette.setColor(QPalette::Base, clWhite);
+    boxPalette.setColor(QPalette::Text, clBlue);
+    cmbUrl->setPalette(boxPalette);
+  }
+  cmbUrl->setEditText(QStringLiteral("cmbUrl"));
+  // OnChange: the user edits the text or picks an entry; code setting the text does not count.
+  connect(cmbUrl->lineEdit(), &QLineEdit::textEdited, this, [this] { ComponentChange(cmbUrl); });
+  connect(cmbUrl, &QComboBox::activated, this, [this] { ComponentChange(cmbUrl); });
+
+  pnlModeButtons = NewPanel(pnlWorkingPanel, bvNone, bvNone);
+  pnlModeButtons->resize(0, 25);
+  pnlWorkingPanel->Dock(pnlModeButtons, dkBottom);
+  SecretPanel = new TSecretPanel(pnlModeButtons);
+  SecretPanel->setFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold | fsItalic));
+  SecretPanel->SetTextColor(clOlive);
+  SecretPanel->SetBackColor(clBtnFace);
+  pnlModeButtons->Dock(SecretPanel, dkClient);
+  pnlDownload = NewPanel(pnlModeButtons, bvNone, bvNone);
+  pnlDownload->resize(90, 25);
+  btnDownload = new TVornBitBtn(QStringLiteral("Download"), pnlDownload);
+  btnDownload->setGeometry(0, 0, 85, 25);
+  btnDownload->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  btnDownload->setFontColor(clGreen);
+  btnDownload->SetFontColorMove(clTeal);
+  btnDownload->SetFontStyleMove({});
+  btnDownload->setGlyph(Glyph(QStringLiteral("download")));
+  // Enter on the focused button clicks it, as on the classic desktop.
+  btnDownload->setAutoDefault(true);
+  connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(btnDownload); });
+  pnlExit = NewPanel(pnlModeButtons, bvNone, bvNone);
+  pnlExit->resize(55, 25);
+  btnExit = new TVornBitBtn(QStringLiteral("Exit"), pnlExit);
+  btnExit->setGeometry(0, 0, 55, 25);
+  btnExit->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  btnExit->setFontColor(clRed);
+  btnExit->SetFontColorMove(clFuchsia);
+  btnExit->SetFontStyleMove({});
+  btnExit->setAutoDefault(true);
+  connect(btnExit, &QPushButton::clicked, this, &TfrmURL::ExitClick);
+  // Exit sits at the right edge, Download left of it.
+  pnlModeButtons->Dock(pnlExit, dkRight);
+  pnlModeButtons->Dock(pnlDownload, dkRight);
+  setTabOrder(cmbUrl, btnDownload);
+  setTabOrder(btnDownload, btnExit);
+
+  // Page 2, "Check".
+  page = NewPage(_Notebook);
+  pnlCheck = NewPanel(page, bvLowered, bvRaised);
+  pnlCheck->SetColor(clAqua);
+  page->Dock(pnlCheck, dkClient);
+  lblCheck = NewShadowLabel(pnlCheck, QStringLiteral("Checking..."),
+                            DesignFont(QStringLiteral("Tahoma"), 64, fsBold), clPurple, clYellow);
+  pnlCheck->Dock(lblCheck, dkClient);
+
+  // Page 3, "Load".
+  page = NewPage(_Notebook);
+  pnlLoading = NewPanel(page, bvLowered, bvRaised);
+  page->Dock(pnlLoading, dkClient);
+  lblLoading = NewShadowLabel(pnlLoading, QStringLiteral("Download"),
+                              DesignFont(QStringLiteral("Times New Roman"), 48, fsBold | fsItalic),
+                              clAqua, clNavy);
+  pnlLoading->Dock(lblLoading, dkClient);
+  pnlInformation = NewPanel(pnlLoading, bvNone, bvNone);
+  pnlInformation->resize(444, 16);
+  pnlInformation->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  SetTextColor(pnlInformation, clMaroon);
+  lblInfo = new TTextLabel(QString(), pnlInformation);
+  lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblLoad = new TTextLabel(QString(), pnlInformation);
+  lblLoad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblLoad->setFont(DesignFont(QStringLiteral("Tahoma"), 13, fsBold));
+  SetTextColor(lblLoad, clBlack);
+  lblByte = new TTextLabel(QStringLiteral(" byte "), pnlInformation);
+  lblByte->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Right-docked from the right edge: " byte ", then the count, then the info text.
+  pnlInformation->Dock(lblByte, dkRight, true);
+  pnlInformation->Dock(lblLoad, dkRight, true);
+  pnlInformation->Dock(lblInfo, dkRight, true);
+  pnlLoadButton = NewPanel(pnlLoading, bvNone, bvNone);
+  pnlLoadButton->resize(0, 30);
+  pnlLoading->Dock(pnlLoadButton, dkBottom);
+  lblLoad_Left = NewSpacer(pnlLoadButton, 5, 0);
+  lblLoad_Right = NewSpacer(pnlLoadButton, 5, 0);
+  lblLoad_Bottom = NewSpacer(pnlLoadButton, 0, 5);
+  pnlLoadButton->Dock(lblLoad_Left, dkLeft);
+  pnlLoadButton->Dock(lblLoad_Right, dkRight);
+  pnlLoadButton->Dock(lblLoad_Bottom, dkBottom);
+  pnlIndication = NewPanel(pnlLoadButton, bvNone, bvNone);
+  pnlLoadButton->Dock(pnlIndication, dkClient);
+  Gauge = new TGauge(pnlIndication);
+  Gauge->resize(222, 25);
+  Gauge->SetForeColor(clLime);
+  Gauge->SetBackColor(clRed);
+  Gauge->setFont(DesignFont(QStringLiteral("Tahoma"), 27, fsBold));
+  SetTextColor(Gauge, clBlack);
+  pnlIndication->Dock(Gauge, dkRight);
+  ProgressBar = new QProgressBar(pnlIndication);
+  ProgressBar->resize(222, 25);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+  pnlIndication->Dock(ProgressBar, dkLeft);
+  pnlStop = NewPanel(pnlLoadButton, bvNone, bvNone);
+  pnlStop->resize(25, 25);
+  pnlLoadButton->Dock(pnlStop, dkRight);
+  btnStop = new QToolButton(pnlStop);
+  btnStop->setGeometry(0, 0, 25, 25);
+  btnStop->setAutoRaise(true);
+  btnStop->setIcon(QIcon(Glyph(QStringLiteral("stop"))));
+  btnStop->setFocusPolicy(Qt::NoFocus);
+  connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(btnStop); });
+  pnlInformation->raise();
+
+  _Notebook->setCurrentIndex(pgWork);
+}
+
+void TfrmURL::FormCreate() {
+  ShowAboutProc = &TfrmURL::ShowAbout;
+  SystemCommandHandler = &TfrmURL::AppMessage;
+  AppShowHint();
+  QGuiApplication::setApplicationDisplayName(ProgramTitle);
+  setWindowTitle(ProgramTitle);
+  move(PlaceInWorkArea(width(), height(), paCentre, paCentre));
+  SetupControls();
+  AddAboutToSystemMenu();
+}
+
+void TfrmURL::SetupControls() {
+  SaveDialogTitle = Text(txtAssignTargetFile);
+  SetControlCursor(this, 1);
+  SetControlCursor(pnlNoInet, 3);
+  lblNoInet->setText(Text(txtNoInternet));
+  SetControlCursor(btnNoInet, 2);
+  SetHint(btnNoInet, kExitHint);
+  btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
+  btnNoInet->move(pnlNoInet->width() - btnNoInet->width() - 2, btnNoInet->y());
+  SetControlCursor(pnlGeneralPanel, 1);
+  SetControlCursor(pnlWorkingPanel, 1);
+  SetControlCursor(pnlUrlAdr, 1);
+  SetHint(lblUrl, Text(txtUrlHint));
+  SetControlCursor(pnlUrl, 1);
+  SetControlCursor(cmbUrl, 2);
+  cmbUrl->setEditText(QString());
+  SetHint(cmbUrl, kUrlBoxHint);
+  cmbUrl->resize(pnlUrl->width(), cmbUrl->height());
+  SetControlCursor(pnlModeButtons, 1);
+  SetControlCursor(SecretPanel, 1);
+  SecretPanel->AddLine(Text(txtEnterUrl));
+  SetControlCursor(pnlDownload, 1);
+  pnlDownload->hide();
+  pnlModeButtons->Realign();
+  SetControlCursor(btnDownload, 2);
+  SetControlCursor(pnlExit, 1);
+  SetControlCursor(btnExit, 2);
+  SetHint(btnExit, kExitHint);
+  btnExit->setGlyph(btnNoInet->icon().pixmap(16, 16));
+  SetControlCursor(pnlCheck, 3);
+  SetControlCursor(pnlLoading, 3);
+  SetControlCursor(pnlInformation, 3);
+  pnlInformation->move(pnlInformation->x(), pnlLoadButton->y() - pnlInformation->height());
+  pnlInformation->move(pnlLoadButton->width() - pnlInformation->width(), pnlInformation->y());
+  SetControlCursor(pnlLoadButton, 3);
+  SetControlCursor(pnlIndication, 3);
+  SetProgressBarColors(ProgressBar, clPurple, clLime);
+  SetControlCursor(ProgressBar, 3);
+  pnlIndication->Dock(ProgressBar, dkClient);
+  SetControlCursor(Gauge, 3);
+  pnlIndication->Dock(Gauge, dkClient);
+  SetControlCursor(pnlStop, 3);
+  SetControlCursor(btnStop, 2);
+  SetHint(btnStop, kStopHint);
+  SetPage(InternetAvailable ? pgWork : pgNoInet);
+  SecretPanel->SetActive(Page() == pgWork);
+}
+
+void TfrmURL::AddAboutToSystemMenu() {
+  // The caption bar's menu ends with a separator and "&About..." (2024) already; there is
+  // no task-bar button menu on this platform. Make sure the item is there.
+  for (const QAction *action : GradientCaption->SystemMenu()->actions())
+    if (action->data().toInt() == kAboutCommand) return;
+  GradientCaption->SystemMenu()->addSeparator();
+  QAction *about = GradientCaption->SystemMenu()->addAction(QStringLiteral("&About..."));
+  about->setData(kAboutCommand);
+  connect(about, &QAction::triggered, this, [] { DispatchSystemCommand(kAboutCommand); });
+}
+
+void TfrmURL::ShowAbout() {
+  ShowAboutWindow(QStringLiteral("3.1"), QStringLiteral("2009-2013"), false);
+}
+
+bool TfrmURL::AppMessage(int command) {
+  if (command != kAboutCommand) return false;
+  if (ShowAboutProc) ShowAboutProc();
+  return true;
+}
+
+void TfrmURL::AppShowHint() {
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPointSize(10);
+  QToolTip::setFont(font);
+  QPalette palette = QToolTip::palette();
+  palette.setColor(QPalette::ToolTipBase, clYellow);
+  palette.setColor(QPalette::ToolTipText, clNavy);
+  palette.setColor(QPalette::Window, clYellow);
+  palette.setColor(QPalette::WindowText, clNavy);
+  QToolTip::setPalette(palette);
+}
+
+void TfrmURL::SetProgressBarColors(QProgressBar *bar, const QColor &barColor,
+                                   const QColor &backColor) {
+  bar->setStyleSheet(QStringLiteral("QProgressBar { background-color: %1; border: none; }"
+                                    "QProgressBar::chunk { background-color: %2; }")
+                         .arg(backColor.name(), barColor.name()));
+}
+
+tOwnerFrame TfrmURL::OwnerFrame() const {
+  const QRect frame = frameGeometry();
+  return {frame.left(), frame.top(), frame.height(), frame.width()};
+}
+
+int TfrmURL::Page() const {
+  return _Notebook->currentIndex();
+}
+
+void TfrmURL::SetPage(int page) {
+  _Notebook->setCurrentIndex(page);
+}
+
+void TfrmURL::FormActivate() {
+  if (MainWindowActivated) return;
+  MainWindowActivated = true;
+  RemoveSplashWindow();
+  GradientCaption->SetCaption(kCaptionText);
+  QCoreApplication::processEvents();
+}
+
+void TfrmURL::FormCloseQuery(bool &canClose) {
+  switch (Page()) {
+  case pgCheck:
+    canClose = false;
+    ShowMessageOver(OwnerFrame(), kCheckingRefusal, mkInformation);
+    break;
+  case pgLoad:
+    canClose = false;
+    ShowMessageOver(OwnerFrame(), kLoadingRefusal, mkInformation);
+    break;
+  default:
+    canClose = true;
+    break;
+  }
+}
+
+void TfrmURL::FormClose() {
+  MainWindowActivated = false;
+  SecretPanel->SetActive(false);
+  // Fade out, then the window goes (it is freed on close; the program ends with it).
+  QPropertyAnimation fade(this, "windowOpacity");
+  fade.setDuration(kFadeMilliseconds);
+  fade.setStartValue(1.0);
+  fade.setEndValue(0.0);
+  QEventLoop loop;
+  connect(&fade, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
+  fade.start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmURL::closeEvent(QCloseEvent *event) {
+  if (closed_) return event->accept();
+  // A close request while the window fades out changes nothing.
+  if (closing_) return event->ignore();
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) return event->ignore();
+  closing_ = true;
+  FormClose();
+  closed_ = true;
+  event->accept();
+}
+
+void TfrmURL::FormKeyDown(int key) {
+  if (key == Qt::Key_Escape) {
+    if (ConfirmExit()) close();
+  } else if (key == Qt::Key_F1) {
+    if (ShowAboutProc) ShowAboutProc();
+  }
+}
+
+void TfrmURL::ExitClick() {
+  close();
+}
+
+void TfrmURL::WMExitSizeMove() {
+  const QRect frame = frameGeometry();
+  move(SnapIntoWorkArea(frame.left(), frame.top(), frame.width(), frame.height()));
+}
+
+bool TfrmURL::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(event);
+}
+
+bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto *widget = static_cast<QWidget *>(watched);
+  if (widget->window() != this) return false;
+  auto *keyEvent = static_cast<QKeyEvent *>(event);
+  const int key = keyEvent->key();
+  // Key preview: the window sees Escape and F1 before the control with the focus. They are
+  // taken here, so that the parents of that control do not see them once more.
+  if (key == Qt::Key_Escape || key == Qt::Key_F1) {
+    FormKeyDown(key);
+    return true;
+  }
+  if (widget == cmbUrl || widget == cmbUrl->lineEdit()) {
+    QChar character;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      character = QChar(13);
+    else if (keyEvent->text().size() == 1)
+      character = keyEvent->text().at(0);
+    else
+      return false;
+    ComponentKeyPress(cmbUrl, character);
+    // A key replaced by character 0 never reaches the box.
+    return character.isNull();
+  }
+  return false;
+}
+
+// The progress line and the bar take the engine's values at screen rate: the engine may
+// change them thousands of times a second, the screen shows at most one change per frame.
+void TfrmURL::ApplyProgress() {
+  progressTimer_.stop();
+  if (!progressDirty_) return;
+  progressDirty_ = false;
+  if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
+  if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
+  if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
+  pnlInformation->Realign();
+  sinceApply_.restart();
+}
+
+void TfrmURL::ShowLoadPage() {
+  ApplyProgress();
+  SetPage(pgLoad);
+}
+
+void TfrmURL::SetInfoText(const QString &text) {
+  pendingInfo_ = text;
+  progressDirty_ = true;
+  if (!progressTimer_.isActive())
+    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+}
+
+void TfrmURL::SetCountText(const QString &text) {
+  pendingCount_ = text;
+  progressDirty_ = true;
+  if (!progressTimer_.isActive())
+    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+}
+
+void TfrmURL::SetBarPosition(int position) {
+  barPosition_ = position;
+  progressDirty_ = true;
+  if (!progressTimer_.isActive())
+    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+}
+
+void TfrmURL::TakeLabelsOutOfRow() {
+  pnlInformation->Dock(lblInfo, dkNone);
+  pnlInformation->Dock(lblLoad, dkNone);
+  lblInfo->move(0, lblInfo->y());
+  lblLoad->move(0, lblLoad->y());
+}
+
+void TfrmURL::PutLabelsBackInRow() {
+  ApplyProgress();
+  pnlInformation->Dock(lblLoad, dkRight, true);
+  pnlInformation->Dock(lblInfo, dkRight, true);
+}
+
+void TfrmURL::ShowGauge(std::uint64_t maximum) {
+  ProgressBar->hide();
+  Gauge->show();
+  Gauge->SetProgress(0);
+  Gauge->SetMaxValue(static_cast<std::int64_t>(
+      std::min<std::uint64_t>(maximum, std::numeric_limits<std::int64_t>::max())));
+  pnlIndication->Realign();
+}
+
+void TfrmURL::ShowBar() {
+  Gauge->hide();
+  ProgressBar->show();
+  SetBarPosition(0);
+  ApplyProgress();
+  pnlIndication->Realign();
+}
+
+void TfrmURL::AddToGauge(std::uint64_t count) {
+  Gauge->AddProgress(static_cast<std::int64_t>(
+      std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max())));
+}
+
+int TfrmURL::BarMaximum() const {
+  return ProgressBar->maximum();
+}
+
+void TfrmURL::ProcessMessages() {
+  QCoreApplication::processEvents();
+}

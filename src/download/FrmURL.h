@@ -1,0 +1,174 @@
+// The program's main window: a caption bar over a notebook of four pages
+// ("NoInet", "Work", "Check", "Load"). The download flow runs on it (the URL box
+// with its history, the Download and Stop buttons, the save dialog), and it is the
+// view on which the download engine shows a transfer.
+#pragma once
+
+#include "download/DownloadEngine.h"
+#include "download/ProgressView.h"
+#include "kit/Placement.h"
+
+#include <QChar>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class QToolButton;
+class TDockPanel;
+class TGauge;
+class TRxGradientCaption;
+class TRxLabel;
+class TSaveDialog;
+class TSecretPanel;
+class TTextLabel;
+class TVornBitBtn;
+
+// The hint of the empty URL box.
+inline const QString kUrlBoxHint =
+    QStringLiteral(" address “Uniform Resource Locator” sensitive to the register |");
+
+// The notebook's pages.
+enum tUrlPage : int { pgNoInet = 0, pgWork = 1, pgCheck = 2, pgLoad = 3 };
+
+// Gives a control a hint of the form "short part|long part": the pop-up shows the
+// short part, blanks included. The whole hint stays readable as HintOf.
+void SetHint(QWidget *control, const QString &hint);
+QString HintOf(const QWidget *control);
+
+class TfrmURL : public QWidget, public tProgressView {
+  Q_OBJECT
+public:
+  // Creates the window (FormCreate runs here). The first page follows InternetAvailable.
+  explicit TfrmURL(QWidget *parent = nullptr);
+  ~TfrmURL() override;
+
+  // Client area below the caption bar.
+  static constexpr int kClientWidth = 658;
+  static constexpr int kClientHeight = 97;
+
+  // The window's left, top, height and width, for dialogs shown over it.
+  tOwnerFrame OwnerFrame() const;
+  int Page() const;
+  void SetPage(int page);
+
+  // Handlers of the window.
+  void FormCreate();
+  void FormActivate();
+  void FormCloseQuery(bool &canClose);
+  void FormClose();
+  void FormKeyDown(int key);
+  void ExitClick();
+  // The end of a move: the window is pushed back into the work area.
+  void WMExitSizeMove();
+  // The application-wide system command hook: 2024 opens the About window.
+  static bool AppMessage(int command);
+  // The hint look: Times New Roman 10 pt, navy on yellow.
+  static void AppShowHint();
+
+  void SetupControls();
+  static void ShowAbout();
+  void AddAboutToSystemMenu();
+  static void SetProgressBarColors(QProgressBar *bar, const QColor &barColor,
+                                   const QColor &backColor);
+
+  // The download flow.
+  void ComponentKeyPress(QObject *sender, QChar &key);
+  void ComponentChange(QObject *sender);
+  static std::int32_t TextWidthOf(const QString &text, const QFont &font);
+  void btnDownloadClick(QObject *sender);
+  void btnStopClick(QObject *sender);
+
+  // Sets the save dialog up from TargetFileName and LastSaveFolder: title, folder, default
+  // extension, the one-entry filter and the proposed name.
+  void PrepareSaveDialog(TSaveDialog &dialog) const;
+
+  // What the last transfer reported (for tests and the benchmark).
+  const tDownloadOutcome &LastOutcome() const { return lastOutcome_; }
+
+  // tProgressView: the engine sets the values per chunk; the widgets take them at
+  // screen rate (see ApplyProgress).
+  void ShowLoadPage() override;
+  void SetInfoText(const QString &text) override;
+  void SetCountText(const QString &text) override;
+  void TakeLabelsOutOfRow() override;
+  void PutLabelsBackInRow() override;
+  void ShowGauge(std::uint64_t maximum) override;
+  void ShowBar() override;
+  void AddToGauge(std::uint64_t count) override;
+  int BarPosition() const override { return barPosition_; }
+  int BarMaximum() const override;
+  void SetBarPosition(int position) override;
+  void ProcessMessages() override;
+
+  // Puts the pending progress values into the widgets now.
+  void ApplyProgress();
+
+  // The controls, under the names of the window design.
+  TRxGradientCaption *GradientCaption = nullptr;
+  QStackedWidget *_Notebook = nullptr;
+  TDockPanel *pnlNoInet = nullptr;
+  TRxLabel *lblNoInet = nullptr;
+  QToolButton *btnNoInet = nullptr;
+  TDockPanel *pnlGeneralPanel = nullptr;
+  TDockPanel *pnlWorkingPanel = nullptr;
+  QLabel *lblUrlTop = nullptr;
+  TDockPanel *pnlUrlAdr = nullptr;
+  QLabel *lblUrl = nullptr;
+  QLabel *lblUrlNull = nullptr;
+  TDockPanel *pnlUrl = nullptr;
+  QComboBox *cmbUrl = nullptr;
+  TDockPanel *pnlModeButtons = nullptr;
+  TSecretPanel *SecretPanel = nullptr;
+  TDockPanel *pnlDownload = nullptr;
+  TVornBitBtn *btnDownload = nullptr;
+  TDockPanel *pnlExit = nullptr;
+  TVornBitBtn *btnExit = nullptr;
+  TDockPanel *pnlCheck = nullptr;
+  TRxLabel *lblCheck = nullptr;
+  TDockPanel *pnlLoading = nullptr;
+  TRxLabel *lblLoading = nullptr;
+  TDockPanel *pnlInformation = nullptr;
+  TTextLabel *lblInfo = nullptr;
+  TTextLabel *lblLoad = nullptr;
+  TTextLabel *lblByte = nullptr;
+  TDockPanel *pnlLoadButton = nullptr;
+  QLabel *lblLoad_Left = nullptr;
+  QLabel *lblLoad_Right = nullptr;
+  QLabel *lblLoad_Bottom = nullptr;
+  TDockPanel *pnlIndication = nullptr;
+  TGauge *Gauge = nullptr;
+  QProgressBar *ProgressBar = nullptr;
+  TDockPanel *pnlStop = nullptr;
+  QToolButton *btnStop = nullptr;
+  // The save dialog's title (the dialog itself is made for each use).
+  QString SaveDialogTitle;
+
+protected:
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void BuildControls();
+  // Runs the save dialog; false when the user cancelled it.
+  bool RunSaveDialog();
+
+  tDownloadOutcome lastOutcome_;
+  // Progress values waiting for the next screen update.
+  QString pendingInfo_;
+  QString pendingCount_;
+  int barPosition_ = 0;
+  bool progressDirty_ = false;
+  QTimer progressTimer_;
+  QElapsedTimer sinceApply_;
+  // Closing: the fade runs once, and a close during it is ignored.
+  bool closing_ = false;
+  bool closed_ = false;
+};

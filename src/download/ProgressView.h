@@ -1,0 +1,45 @@
+// What the download engine needs of the window that shows a transfer: the "Load" page, the
+// progress line (info text, count, " byte "), a gauge or a cycling bar, and message processing.
+// The main window implements it with its widgets; tests and benchmarks bring their own.
+//
+// The engine changes the model values (gauge progress, count text, bar position) after every
+// chunk and calls ProcessMessages after every chunk. A view should repaint at screen rate, not
+// per chunk: change the values at once, let the repaints coalesce.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class tProgressView {
+public:
+  virtual ~tProgressView() = default;
+
+  // Shows the notebook page 3, captioned "Load".
+  virtual void ShowLoadPage() = 0;
+
+  // The texts of lblInfo (the info text) and lblLoad (the count).
+  virtual void SetInfoText(const QString &text) = 0;
+  virtual void SetCountText(const QString &text) = 0;
+
+  // Takes lblInfo and lblLoad out of the right-aligned row (no alignment, left edge 0), so
+  // that their texts can change without the row moving.
+  virtual void TakeLabelsOutOfRow() = 0;
+  // Puts lblLoad back into the right-aligned row, then lblInfo, so that the row reads
+  // info text, count, " byte " from left to right.
+  virtual void PutLabelsBackInRow() = 0;
+
+  // The gauge visible with progress 0 and the given maximum; the bar hidden.
+  virtual void ShowGauge(std::uint64_t maximum) = 0;
+  // The bar visible at position 0; the gauge hidden.
+  virtual void ShowBar() = 0;
+  // Adds count to the gauge's progress; the gauge clamps it to its maximum.
+  virtual void AddToGauge(std::uint64_t count) = 0;
+
+  // The cycling bar (minimum 0), for StepProgressBar.
+  virtual int BarPosition() const = 0;
+  virtual int BarMaximum() const = 0;
+  virtual void SetBarPosition(int position) = 0;
+
+  // Processes the pending window messages: handlers run here (the Stop button among them).
+  virtual void ProcessMessages() = 0;
+};

@@ -1,0 +1,42 @@
+#include "download/UrlChecks.h"
+
+#include "app/ProgramState.h"
+#include "platform/HttpRequest.h"
+
+QString NormaliseUrl(const QString &text) {
+  const bool keep = text.toLower().contains(QLatin1String(kSchemePrefix)) ||
+                    text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+  QString url = keep ? text : QLatin1String(kSchemePrefix) + text;
+  url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return url;
+}
+
+bool CheckUrl(const QString &text) {
+  tHttpRequest request;
+  if (request.Open(NormaliseUrl(text)) != tHttpStatus::Ok) return false;
+  const QString status = request.StatusText();
+  return status == QLatin1String("200") || status == QLatin1String("302");
+}
+
+QString ProbeUrl() {
+  const QString fromEnvironment = qEnvironmentVariable(kProbeUrlVariable);
+  return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
+}
+
+void ProbeInternet() {
+  InternetAvailable = CheckUrl(ProbeUrl());
+}
+
+QString TargetNameFromUrl(const QString &text) {
+  if (text.isEmpty()) return {};
+  const QString url = NormaliseUrl(text);
+  if (url.endsWith(QLatin1Char('/'))) return {};
+  const QStringList pieces = url.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+  return pieces.size() >= 4 ? pieces.last() : QString();
+}
+
+std::int32_t IndexOfText(const QStringList &list, const QString &text) {
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (list[i] == text) return static_cast<std::int32_t>(i);
+  return -1;
+}

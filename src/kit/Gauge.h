@@ -1,0 +1,47 @@
+// A horizontal gauge that fills from the left and shows the whole percentage
+// done as "37%" in its centre. Progress and maximum are 64-bit.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+
+class TGauge : public QWidget {
+  Q_OBJECT
+public:
+  explicit TGauge(QWidget *parent = nullptr);
+
+  std::int64_t Progress() const { return progress_; }
+  // Clamped to 0 .. MaxValue.
+  void SetProgress(std::int64_t value);
+  // Adds count to the progress, clamped to MaxValue.
+  void AddProgress(std::int64_t count);
+  std::int64_t MaxValue() const { return maxValue_; }
+  // At least 1; the progress is clamped to the new maximum.
+  void SetMaxValue(std::int64_t value);
+  // Whole percentage done, 0 to 100.
+  int PercentDone() const;
+
+  QColor ForeColor() const { return foreColor_; }
+  void SetForeColor(const QColor &color);
+  QColor BackColor() const { return backColor_; }
+  void SetBackColor(const QColor &color);
+  // Colour of the percentage text (the font is the widget's own, setFont).
+  QColor FontColor() const { return fontColor_; }
+  void SetFontColor(const QColor &color);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void Changed();
+  int FilledWidth() const;
+
+  std::int64_t progress_ = 0;
+  std::int64_t maxValue_ = 100;
+  QColor foreColor_;
+  QColor backColor_;
+  QColor fontColor_;
+  int shownPercent_ = 0;
+  int shownWidth_ = 0;
+};

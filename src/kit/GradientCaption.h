@@ -1,0 +1,118 @@
+// The caption bar that our frameless windows draw at their top: the title
+// (plain or over a gradient), a system-menu button with the window's commands
+// and "&About...", optional minimise and close buttons. Dragging the bar moves
+// the top-level window; releasing it ends the move (moveFinished).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class QAction;
+class QToolButton;
+
+// Command number of the "&About..." item of every system menu.
+inline constexpr int kAboutCommand = 2024;
+
+// The program-wide handler of system-menu commands, installed by the main
+// window; it returns true when it handled the command. Empty: nothing happens.
+extern std::function<bool(int command)> SystemCommandHandler;
+// Hands a command to SystemCommandHandler; false when nobody handled it.
+bool DispatchSystemCommand(int command);
+
+class TRxGradientCaption : public QWidget {
+  Q_OBJECT
+public:
+  // System-menu command numbers besides kAboutCommand.
+  static constexpr int kMoveCommand = 0xF010;
+  static constexpr int kMinimizeCommand = 0xF020;
+  static constexpr int kCloseCommand = 0xF060;
+
+  // The bar serves parent's top-level window; its height is kCaptionBarHeight.
+  // Defaults: gradient on, start colour black, white bold "Tahoma" 11 px,
+  // close button shown, minimise button hidden.
+  explicit TRxGradientCaption(QWidget *parent = nullptr);
+  ~TRxGradientCaption() override;
+
+  // The text shown; while empty, the window's title is shown.
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString &text);
+  // The text the bar shows now (Caption, or the window's title).
+  QString ShownText() const;
+  // True: the background runs from StartColor (left) to clActiveCaption (right);
+  // false: plain clActiveCaption.
+  bool GradientActive() const { return gradientActive_; }
+  void SetGradientActive(bool on);
+  QColor StartColor() const { return startColor_; }
+  void SetStartColor(const QColor &color);
+  QFont CaptionFont() const { return captionFont_; }
+  void SetCaptionFont(const QFont &font);
+  QColor CaptionColor() const { return captionColor_; }
+  void SetCaptionColor(const QColor &color);
+  // The picture of the system-menu button; while unset, the window's icon,
+  // else the application's icon.
+  void SetIcon(const QIcon &icon);
+
+  bool MinimizeButton() const { return minimizeShown_; }
+  void SetMinimizeButton(bool shown);
+  bool CloseButton() const { return closeShown_; }
+  void SetCloseButton(bool shown);
+
+  // The system menu: "&Move", "Mi&nimize" (while the minimise button is shown),
+  // "&Close", a separator and "&About..." (2024). Each action carries its command
+  // number as data. Windows may remove items or add them (AddSystemItem).
+  QMenu *SystemMenu() const { return systemMenu_; }
+  // Inserts before the separator an item that runs action when chosen.
+  QAction *AddSystemItem(const QString &text, std::function<void()> action);
+  // Runs a system command as if it had been chosen in the menu.
+  void RunCommand(int command);
+  // Opens the system menu under the icon button.
+  void PopupSystemMenu();
+
+  QToolButton *IconButtonWidget() const { return iconButton_; }
+  QToolButton *MinimizeButtonWidget() const { return minimizeButton_; }
+  QToolButton *CloseButtonWidget() const { return closeButton_; }
+
+signals:
+  // The mouse button that dragged the window was released (or the pointer move
+  // started by "&Move" ended): the window snaps into the work area on this.
+  void moveFinished();
+  // A system command was chosen; "&About..." goes to DispatchSystemCommand too.
+  void systemCommand(int command);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void RebuildMenu();
+  void PlaceButtons();
+  void FinishMove();
+  QIcon ShownIcon() const;
+
+  QString caption_;
+  bool gradientActive_ = true;
+  QColor startColor_;
+  QFont captionFont_;
+  QColor captionColor_;
+  QIcon icon_;
+  bool minimizeShown_ = false;
+  bool closeShown_ = true;
+  QToolButton *iconButton_ = nullptr;
+  QToolButton *minimizeButton_ = nullptr;
+  QToolButton *closeButton_ = nullptr;
+  QMenu *systemMenu_ = nullptr;
+  QAction *separator_ = nullptr;
+  bool dragging_ = false;  // a mouse button pressed on the bar drags the window
+  bool keyMoving_ = false; // "&Move" chosen: the window follows the pointer until a click
+  QPoint dragOffset_;
+};

@@ -1,0 +1,35 @@
+#include "kit/MessageDialog.h"
+
+#include "kit/VornMsg.h"
+
+namespace {
+
+// One modal show. The dialog is destroyed when its loop ends, also when an
+// exception leaves the loop; layoutDone is cleared first.
+bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
+  std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
+  struct tLayoutReset {
+    ~tLayoutReset() { layoutDone = false; }
+  } layoutReset;
+  dialog->exec();
+  return dialogAnswer;
+}
+
+} // namespace
+
+bool ShowMessageCentred(const QString &text, std::uint8_t kind, bool stayOnTop) {
+  lastOwnerFrame.height = 0;
+  return ShowDialog(text, kind, stayOnTop);
+}
+
+bool ShowMessageOver(const tOwnerFrame &ownerFrame, const QString &text, std::uint8_t kind,
+                     bool stayOnTop) {
+  lastOwnerFrame = ownerFrame;
+  return ShowDialog(text, kind, stayOnTop);
+}
+
+bool ConfirmExit() {
+  lastOwnerFrame.height = 0;
+  const tOwnerFrame owner = lastOwnerFrame;
+  return ShowMessageOver(owner, Text(txtConfirmExit), mkConfirmExit, false);
+}

@@ -1,0 +1,288 @@
+#include "kit/VornMsg.h"
+
+#include "app/CursorSet.h"
+#include "app/ProgramState.h"
+#include "kit/Colors.h"
+#include "kit/Fonts.h"
+#include "kit/Glyphs.h"
+#include "kit/GradientCaption.h"
+#include "kit/MessageDialog.h"
+#include "kit/MessageLabel.h"
+#include "kit/Sound.h"
+#include "kit/VornBitBtn.h"
+#include "language/TextPairs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+tOwnerFrame lastOwnerFrame;
+bool dialogAnswer = false;
+bool layoutDone = false;
+
+namespace {
+
+// The window frame drawn around the caption bar and the client area: two
+// 3D edges on every side.
+constexpr int kFrameWidth = 4;
+constexpr int kMinimumWidth = 218;
+constexpr int kMinimumHeight = 114;
+
+// Font heights in pixels of the point sizes the kinds use (96 dots per inch).
+constexpr int k14Points = 19;
+constexpr int k24Points = 32;
+
+} // namespace
+
+TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, clBtnFace);
+  setPalette(face);
+  setAutoFillBackground(true);
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+
+  GradientCaption = new TRxGradientCaption(this);
+  GradientCaption->SetGradientActive(false);
+  GradientCaption->SetMinimizeButton(false);
+  GradientCaption->SetCloseButton(true);
+  connect(GradientCaption, &TRxGradientCaption::moveFinished, this, &TfrmVornMsg::MoveFinished);
+
+  pnlGeneralPanel = new QWidget(this);
+
+  imgIcon = new QLabel(pnlGeneralPanel);
+  imgIcon->setGeometry(8, 8, 32, 32);
+
+  lblTitle = new TMessageLabel(pnlGeneralPanel);
+  lblTitle->move(48, 10);
+  lblTitle->setFont(DesignFont(QStringLiteral("Times New Roman"), 16));
+  lblTitle->setFontColor(clBlue);
+
+  pnlButton = new QWidget(pnlGeneralPanel);
+  pnlButton->setGeometry(35, 50, 175, 30);
+
+  btnOk = new TVornBitBtn(QStringLiteral("Yes"), pnlButton);
+  btnOk->setGeometry(0, 0, 75, 25);
+  btnOk->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13, fsBold));
+  btnOk->setFontColor(clGreen);
+  btnOk->SetFontColorMove(clTeal);
+  btnOk->SetFontStyleMove(fsBold);
+  btnOk->setGlyph(Glyph(QStringLiteral("check")));
+  connect(btnOk, &QPushButton::clicked, this, &TfrmVornMsg::btnOkClick);
+
+  btnClose = new TVornBitBtn(QStringLiteral("Cancel"), pnlButton);
+  btnClose->setGeometry(80, 0, 90, 25);
+  btnClose->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, fsBold));
+  btnClose->setFontColor(clRed);
+  btnClose->SetFontColorMove(clTeal);
+  btnClose->SetFontStyleMove(fsBold);
+  btnClose->setGlyph(Glyph(QStringLiteral("cross")));
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Neither button is a tab stop or a default button: Enter and Space do nothing.
+  for (TVornBitBtn *button : {btnOk, btnClose}) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+
+  // Client area 210 x 80 as designed, inside the frame and below the caption bar.
+  resize(210 + 2 * kFrameWidth, 80 + kCaptionBarHeight + 2 * kFrameWidth);
+  FormCreate();
+}
+
+TfrmVornMsg::~TfrmVornMsg() = default;
+
+void TfrmVornMsg::FormCreate() {
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  // Out of sight below the screen until FormActivate has placed it.
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  move(x(), (screen ? screen->geometry().height() : 0) + 1);
+  setWindowIcon(QApplication::windowIcon().isNull() ? ApplicationWindowIcon()
+                                                    : QApplication::windowIcon());
+  SetControlCursor(this, 1);
+  SetControlCursor(pnlGeneralPanel, 1);
+  SetControlCursor(pnlButton, 1);
+  SetControlCursor(btnOk, 2);
+  SetControlCursor(btnClose, 2);
+}
+
+void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop) {
+  if (stayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  SetUpKind(kind);
+  lblTitle->setText(text);
+  SetIcon(kind);
+}
+
+// Sound first, then the first button, the second button's caption and the
+// text font. A kind above 7 keeps the design: no sound, "Yes" and "Cancel".
+void TfrmVornMsg::SetUpKind(std::uint8_t kind) {
+  switch (kind) {
+  case mkInformation:
+  case mkError:
+    PlayBeep(2);
+    break;
+  case mkConfirmExit:
+    PlaySoundResource(QStringLiteral("VornIncorrec"));
+    break;
+  case mkWarningQuery:
+  case mkQuestion:
+  case mkAlert:
+  case mkAccentQuestion:
+  case mkAccentWarning:
+    PlayBeep(1);
+    break;
+  default:
+    return;
+  }
+
+  const bool oneButton =
+      kind == mkInformation || kind == mkError || kind == mkAlert || kind == mkAccentWarning;
+  if (oneButton)
+    btnOk->setVisible(false);
+  else
+    btnOk->SetCaption(Text(txtYes));
+
+  if (oneButton)
+    btnClose->SetCaption(Text(txtClose));
+  else if (kind == mkQuestion || kind == mkAccentQuestion)
+    btnClose->SetCaption(Text(txtNo));
+  else
+    btnClose->SetCaption(Text(txtCancel));
+
+  const QString serif = QStringLiteral("Times New Roman");
+  if (kind == mkConfirmExit) {
+    lblTitle->setFont(DesignFont(serif, k14Points, fsBold));
+    lblTitle->setFontColor(clPurple);
+  } else if (kind == mkAlert) {
+    lblTitle->setFont(DesignFont(serif, k24Points, fsBold));
+    lblTitle->setFontColor(clRed);
+  } else if (kind == mkAccentQuestion || kind == mkAccentWarning) {
+    lblTitle->setFont(DesignFont(serif, k14Points, fsBold));
+    lblTitle->setFontColor(clFuchsia);
+  }
+}
+
+void TfrmVornMsg::SetIcon(std::uint8_t kind) {
+  QStyle::StandardPixmap icon;
+  switch (kind) {
+  case mkInformation:
+    icon = QStyle::SP_MessageBoxInformation;
+    break;
+  case mkError:
+    icon = QStyle::SP_MessageBoxCritical;
+    break;
+  case mkWarningQuery:
+  case mkAlert:
+  case mkAccentWarning:
+    icon = QStyle::SP_MessageBoxWarning;
+    break;
+  case mkQuestion:
+  case mkConfirmExit:
+  case mkAccentQuestion:
+    icon = QStyle::SP_MessageBoxQuestion;
+    break;
+  default:
+    imgIcon->clear();
+    return;
+  }
+  imgIcon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(32, 32));
+}
+
+void TfrmVornMsg::FormActivate() {
+  if (layoutDone) return;
+  layoutDone = true;
+  QCoreApplication::processEvents();
+  setWindowTitle(ProgramTitle);
+  const int height = lblTitle->y() + lblTitle->height() + 40 + CaptionHeight + 4 * EdgeHeight;
+  const int width = lblTitle->x() + lblTitle->width() + 8 + 4 * EdgeHeight;
+  resize(std::max(width, kMinimumWidth), std::max(height, kMinimumHeight));
+  pnlButton->move(pnlGeneralPanel->width() - pnlButton->width(),
+                  pnlGeneralPanel->height() - pnlButton->height());
+  const QPoint place = PlaceOverOwner(lastOwnerFrame, this->width(), this->height());
+  move(place);
+}
+
+bool TfrmVornMsg::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QDialog::event(event);
+}
+
+// A window system may never activate the dialog (no window manager): it lays
+// itself out as soon as its loop runs all the same.
+void TfrmVornMsg::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) FormActivate();
+  });
+}
+
+void TfrmVornMsg::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  GradientCaption->setGeometry(kFrameWidth, kFrameWidth, width() - 2 * kFrameWidth,
+                               kCaptionBarHeight);
+  pnlGeneralPanel->setGeometry(kFrameWidth, kFrameWidth + kCaptionBarHeight,
+                               width() - 2 * kFrameWidth,
+                               height() - 2 * kFrameWidth - kCaptionBarHeight);
+}
+
+// The classic raised window frame: light outside edge at the top left, dark at
+// the bottom right, then a white and grey inner edge.
+void TfrmVornMsg::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  const int right = width() - 1, bottom = height() - 1;
+  const auto edge = [&](int inset, const QColor &light, const QColor &dark) {
+    painter.setPen(light);
+    painter.drawLine(inset, inset, right - inset, inset);
+    painter.drawLine(inset, inset, inset, bottom - inset);
+    painter.setPen(dark);
+    painter.drawLine(inset, bottom - inset, right - inset, bottom - inset);
+    painter.drawLine(right - inset, inset, right - inset, bottom - inset);
+  };
+  edge(0, clSilver, clBlack);
+  edge(1, clWhite, clGray);
+}
+
+// The form sees keys before its controls; modifiers are not looked at.
+void TfrmVornMsg::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+  case Qt::Key_Escape:
+    close();
+    break;
+  case Qt::Key_F1:
+    if (ShowAboutProc) ShowAboutProc();
+    break;
+  default:
+    break;
+  }
+  event->accept();
+}
+
+// A double click on the frame acts as one on the caption bar.
+void TfrmVornMsg::mouseDoubleClickEvent(QMouseEvent *) {
+  if (ShowAboutProc) ShowAboutProc();
+}
+
+void TfrmVornMsg::btnOkClick() {
+  dialogAnswer = true;
+  close();
+}
+
+void TfrmVornMsg::MoveFinished() {
+  const QPoint place = SnapIntoWorkArea(x(), y(), width(), height());
+  move(place);
+}
+
+std::unique_ptr<TfrmVornMsg> BuildMessageDialog(const QString &text, std::uint8_t kind,
+                                                bool stayOnTop) {
+  dialogAnswer = false;
+  auto dialog = std::make_unique<TfrmVornMsg>();
+  dialog->Prepare(text, kind, stayOnTop);
+  layoutDone = false;
+  return dialog;
+}

@@ -1,0 +1,45 @@
+#include "platform/CurlHandles.h"
+
+#include <mutex>
+
+tHttpStatus CurlResult(CURLcode code) {
+  return code == CURLE_OK ? tHttpStatus::Ok : tHttpStatus::Failed;
+}
+
+tHttpStatus CurlResult(CURLMcode code) {
+  return code == CURLM_OK ? tHttpStatus::Ok : tHttpStatus::Failed;
+}
+
+void EnsureCurlInitialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+tCurlEasy::tCurlEasy() {
+  EnsureCurlInitialised();
+  handle_ = curl_easy_init();
+}
+
+tCurlEasy::~tCurlEasy() {
+  if (handle_) curl_easy_cleanup(handle_);
+}
+
+tCurlMulti::tCurlMulti() {
+  EnsureCurlInitialised();
+  handle_ = curl_multi_init();
+}
+
+tCurlMulti::~tCurlMulti() {
+  if (handle_) curl_multi_cleanup(handle_);
+}
+
+tCurlHeaderList::~tCurlHeaderList() {
+  if (list_) curl_slist_free_all(list_);
+}
+
+bool tCurlHeaderList::Append(const char *line) {
+  curl_slist *longer = curl_slist_append(list_, line);
+  if (!longer) return false;
+  list_ = longer;
+  return true;
+}

@@ -1,0 +1,401 @@
+// The About window, its animations, and the launchers it uses.
+#include "about/FrmAbout.h"
+#include "about/Launchers.h"
+#include "about/SystemInfo.h"
+#include "app/ProgramState.h"
+#include "download/DockPanel.h"
+#include "kit/GradientCaption.h"
+#include "kit/Placement.h"
+#include "kit/RxLabel.h"
+#include "kit/VornBitBtn.h"
+#include "kit/VornRxLabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Runs the event loop until done() holds or a generous bound passes.
+bool ProcessUntil(const std::function<bool()> &done, int boundMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < boundMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Calls act() from the event loop every few milliseconds until it returns true;
+// used to answer modal windows from inside their loops.
+void Repeatedly(std::function<bool()> act) {
+  auto *timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+    if (act()) timer->deleteLater();
+  });
+  timer->start(10);
+}
+
+// Puts a recording opener in place of the desktop's for the life of the object.
+struct RecordingOpener {
+  std::vector<QUrl> opened;
+  bool answer = true;
+  tTargetOpener previous;
+  RecordingOpener() {
+    previous = SetTargetOpener([this](const QUrl &url) {
+      opened.push_back(url);
+      return answer;
+    });
+  }
+  ~RecordingOpener() { SetTargetOpener(previous); }
+};
+
+} // namespace
+
+TEST(Launchers, QuoteIfNeeded) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"", ""},
+      {"msinfo32.exe", "\"msinfo32.exe\""},
+      {"a b", "\"a b\""},
+      {"\"already quoted\"", "\"already quoted\""},
+      {"\"half", "\"half"},
+      {" ", "\" \""},
+  };
+  for (const auto &[text, quoted] : cases)
+    EXPECT_EQ(QuoteIfNeeded(text), quoted) << text.toStdString();
+}
+
+TEST(Launchers, PageAndMailOpenOnlyWithAnAddress) {
+  RecordingOpener opener;
+  ProgramTitle = QStringLiteral("Tarvel Pro 3");
+  OpenPage(QString());
+  OpenMailTo(QString());
+  EXPECT_TRUE(opener.opened.empty());
+
+  OpenPage(QStringLiteral("https://example.org/a?b=c"));
+  OpenMailTo(QStringLiteral("me@example.org"));
+  ASSERT_EQ(opener.opened.size(), 2u);
+  EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://example.org/a?b=c")));
+  // The title's blanks go into the subject as they are.
+  EXPECT_EQ(opener.opened[1].toString(), "mailto:me@example.org?subject=Tarvel Pro 3");
+  ProgramTitle = QStringLiteral("Tarvel");
+}
+
+TEST(Launchers, TargetThatNothingOpensIsReportedInABox) {
+  RecordingOpener opener;
+  opener.answer = false;
+  QString caption, text;
+  Repeatedly([&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box) return false;
+    caption = box->windowTitle();
+    text = box->text();
+    box->accept();
+    return true;
+  });
+  OpenTarget(QStringLiteral("nowhere:at-all"));
+  ASSERT_EQ(opener.opened.size(), 1u);
+  EXPECT_EQ(caption, " ");
+  EXPECT_EQ(text, "Unable to start \"Load Page\".\n\nMake sure you have it properly set-up on your "
+                  "system.");
+  EXPECT_EQ(UnableToStartText(),
+            "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your "
+            "system.");
+}
+
+TEST(Launchers, ExecuteFileStartsAProgramWithOneArgumentAndNoShell) {
+  QTemporaryDir bin, work;
+  ASSERT_TRUE(bin.isValid() && work.isValid());
+  const QString out = bin.filePath("out.txt");
+  // Stands in for the first system-information tool: writes its arguments and folder.
+  const QString tool = bin.filePath(SystemInfoTools().first());
+  QFile script(tool);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; pwd; } > '%1.part'\n"
+                              "mv '%1.part' '%1'\n")
+                   .arg(out)
+                   .toUtf8());
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  const QByteArray path = qgetenv("PATH");
+  // The stand-in comes first; the rest of PATH serves the script's own commands.
+  qputenv("PATH", bin.path().toUtf8() + ":" + path);
+  const unsigned started =
+      ExecuteFile("msinfo32.exe", "a b; touch x $HOME", "open", nullptr, work.path(), kShowNormal);
+  const unsigned otherVerb =
+      ExecuteFile("msinfo32.exe", QString(), "print", nullptr, QString(), kShowNormal);
+  qputenv("PATH", QByteArray("/nonexistent-folder"));
+  const unsigned noTool =
+      ExecuteFile("\"msinfo32.exe\"", QString(), "open", nullptr, QString(), kShowNormal);
+  const unsigned missing =
+      ExecuteFile("/nonexistent-folder/prog", QString(), "open", nullptr, QString(), kShowNormal);
+  qputenv("PATH", path);
+
+  EXPECT_GT(started, 32u);
+  EXPECT_LE(otherVerb, 32u);
+  EXPECT_LE(noTool, 32u);
+  EXPECT_LE(missing, 32u);
+  ASSERT_TRUE(ProcessUntil([&] { return QFile::exists(out); }));
+  QFile result(out);
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(result.readAll()),
+            "1\na b; touch x $HOME\n" + QDir(work.path()).canonicalPath() + "\n");
+  EXPECT_FALSE(QFile::exists(work.filePath("x")));
+}
+
+TEST(AboutTexts, CaptionFromTheExecutableName) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"Tarvel.exe", " About for «Tarvel» ..."},
+      {"tarvel", " About for «tarvel» ..."},
+      {"my.prog.bin", " About for «my.prog» ..."},
+  };
+  for (const auto &[name, caption] : cases)
+    EXPECT_EQ(AboutCaptionFor(name), caption);
+}
+
+namespace {
+
+// A window whose clock second picks mode, whose pauses only record where the
+// window is, and whose processor runs at 3190 MHz.
+struct AboutFixture {
+  std::vector<QRect> track;
+  std::function<void()> onPause;
+  TfrmAbout *window = nullptr;
+  tAboutEnvironment Environment(int second) {
+    tAboutEnvironment environment;
+    environment.clockSecond = [second] { return second; };
+    environment.measureCpuSpeed = [] { return 3190.0; };
+    environment.pause = [this](std::uint32_t) {
+      if (window) track.push_back(window->geometry());
+      if (onPause) onPause();
+    };
+    return environment;
+  }
+};
+
+constexpr int kOuterWidth = TfrmAbout::kClientWidth + 2 * TfrmAbout::kFrameWidth;
+constexpr int kOuterHeight =
+    TfrmAbout::kClientHeight + kCaptionBarHeight + 2 * TfrmAbout::kFrameWidth;
+
+} // namespace
+
+TEST(AboutWindow, EachModeStartsWhereItShouldAndComesToRestAtTheTarget) {
+  const QRect work = WorkArea();
+  const int W = work.width(), H = work.height(), w = kOuterWidth, h = kOuterHeight;
+  const QPoint target =
+      PlaceInWorkArea(TfrmAbout::kClientWidth, TfrmAbout::kClientHeight, paCentre, paCentre);
+  const int tl = target.x(), tt = target.y();
+  const QPoint starts[] = {{tl, tt}, {tl, -h}, {W, -h},  {W, tt}, {W, H},
+                           {tl, H},  {-w, H},  {-w, tt}, {-w, -h}};
+  for (int mode = 0; mode <= 9; ++mode) {
+    SCOPED_TRACE(mode);
+    AboutFixture fixture;
+    TfrmAbout window("3.1", "2009-2013", fixture.Environment(40 + mode));
+    fixture.window = &window;
+    ASSERT_EQ(window.AnimationMode(), mode);
+    if (mode == 9) {
+      EXPECT_EQ(window.size(), QSize(TfrmAbout::kMinWindowWidth, TfrmAbout::kMinWindowHeight));
+      EXPECT_EQ(window.Step(), 5);
+    } else {
+      EXPECT_EQ(window.pos(), starts[mode]);
+      EXPECT_EQ(window.ClientHeight(), mode == 0 ? 1 : TfrmAbout::kClientHeight);
+    }
+
+    window.show();
+    ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+    EXPECT_EQ(window.size(), QSize(w, h));
+    EXPECT_EQ(window.ClientHeight(), TfrmAbout::kClientHeight);
+    EXPECT_EQ(window.Step(), 50);
+    if (mode == 9)
+      EXPECT_EQ(window.pos(), PlaceInWorkArea(w, h, paCentre, paCentre));
+    else
+      EXPECT_EQ(window.pos(), target);
+    // Mode 0 unrolls without pauses; the others step towards the target.
+    if (mode == 0) {
+      EXPECT_TRUE(fixture.track.empty());
+    } else {
+      ASSERT_GE(fixture.track.size(), 2u);
+      EXPECT_NE(fixture.track.front(), fixture.track.back());
+    }
+    fixture.window = nullptr;
+  }
+}
+
+TEST(AboutWindow, SlidesKeepATrueCourse) {
+  // Mode 8 comes in from the top-left corner: every step moves down by 50 and
+  // right by the ratio, and the last step lands on the target.
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(8));
+  fixture.window = &window;
+  const QPoint start = window.pos();
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+  ASSERT_FALSE(fixture.track.empty());
+  for (std::size_t i = 0; i < fixture.track.size(); ++i) {
+    EXPECT_EQ(fixture.track[i].top(), start.y() + 50 * int(i + 1));
+    EXPECT_EQ(fixture.track[i].left(), start.x() + window.Ratio() * int(i + 1));
+  }
+  EXPECT_EQ(window.pos(), window.TargetPosition());
+}
+
+TEST(AboutWindow, CloseRequestsWhileSlidingInAreIgnored) {
+  const std::vector<std::pair<const char *, std::function<void(TfrmAbout &)>>> requests = {
+      {"Close button", [](TfrmAbout &w) { QTest::mouseClick(w.btnClose, Qt::LeftButton); }},
+      {"Escape", [](TfrmAbout &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"caption close box",
+       [](TfrmAbout &w) {
+         QTest::mouseClick(w.RxGradientCaption->CloseButtonWidget(), Qt::LeftButton);
+       }},
+      {"close()", [](TfrmAbout &w) { w.close(); }},
+  };
+  for (const auto &[name, request] : requests) {
+    SCOPED_TRACE(name);
+    AboutFixture fixture;
+    TfrmAbout window("3.1", "2009-2013", fixture.Environment(5));
+    fixture.window = &window;
+    bool requested = false;
+    fixture.onPause = [&] {
+      if (!requested && !window.AtRest()) {
+        requested = true;
+        request(window);
+      }
+    };
+    window.show();
+    ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), window.TargetPosition());
+
+    // At rest the same request closes it, sliding down off the screen.
+    fixture.onPause = nullptr;
+    fixture.track.clear();
+    request(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    ASSERT_FALSE(fixture.track.empty());
+    EXPECT_GE(window.y(), QGuiApplication::primaryScreen()->geometry().height());
+    fixture.window = nullptr;
+  }
+}
+
+TEST(AboutWindow, ModeZeroRollsUpWhenItCloses) {
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(30));
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.ClientHeight(), 1);
+  EXPECT_EQ(window.pos(), window.TargetPosition());
+}
+
+TEST(AboutWindow, Contents) {
+  ProgramTitle = QStringLiteral("Tarvel");
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+
+  EXPECT_EQ(window.windowTitle(), " About");
+  EXPECT_EQ(window.RxGradientCaption->Caption(), AboutCaptionFor(ExecutableFileName()));
+  EXPECT_EQ(window.lblTitle->text(), "Tarvel");
+  EXPECT_EQ(window.lblVersion->text(), "3.1");
+  EXPECT_EQ(window.lblVM->text(), "v.m");
+  EXPECT_EQ(window.lblCopyright->text(), CopyrightLine("2009-2013"));
+  EXPECT_TRUE(window.lblCopyright->text().contains("2009-2013"));
+  EXPECT_EQ(window.lblTelephone->text(), kAboutContactText);
+
+  // Tooltips show the hint's part before the bar, blanks included.
+  EXPECT_EQ(window.lblCopyright->toolTip(), " open the homepage ");
+  EXPECT_EQ(window.lblTelephone->toolTip(), " send eMail ");
+  EXPECT_EQ(window.btnSysInfo->toolTip(), " view “System Information” ");
+  EXPECT_EQ(window.btnClose->toolTip(), " click here to close ");
+
+  // The system's name, the kernel in brackets, the processor at the injected speed.
+  EXPECT_EQ(window.lblWindows->text(), SystemProductName());
+  EXPECT_EQ(window.lblCSDV->text(), KernelRelease());
+  EXPECT_FALSE(window.pnlCSDV->isHidden());
+  tWindowsVersionEx info;
+  QueryWindowsVersionEx(info);
+  EXPECT_EQ(window.lblInfo->text(), ProcessorLine(IsWow64(), info, 3190.0));
+  EXPECT_TRUE(window.lblInfo->text().endsWith(QLocale().toString(3.19, 'f', 2) + " GHz"));
+
+  // The copyright line sits in the middle of its panel.
+  const int leftMargin = window.lblCopyright->x();
+  const int rightMargin =
+      window.pnlCopyright->width() - window.lblCopyright->geometry().right() - 1;
+  EXPECT_GT(window.lblDisp->width(), 0);
+  EXPECT_LE(std::abs(leftMargin - rightMargin), 1);
+
+  // " BETA" at the right end when asked for; without it the version labels move there.
+  const int panelRight = window.pnlVersion->DockRect().right();
+  window.SetBetaVisible(true);
+  EXPECT_EQ(window.lblBeta->geometry().right(), panelRight);
+  EXPECT_EQ(window.lblVersion->geometry().right() + 1, window.lblBeta->x());
+  window.SetBetaVisible(false);
+  EXPECT_EQ(window.lblVersion->geometry().right(), panelRight);
+  EXPECT_EQ(window.lblVM->geometry().right() + 1, window.lblVersion->x());
+}
+
+TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
+  RecordingOpener opener;
+  ProgramTitle = QStringLiteral("Tarvel");
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+  QTest::mouseClick(window.lblCopyright, Qt::LeftButton);
+  QTest::mouseClick(window.lblTelephone, Qt::LeftButton);
+  ASSERT_EQ(opener.opened.size(), 2u);
+  EXPECT_EQ(opener.opened[0], QUrl(kAboutHomePage));
+  EXPECT_EQ(opener.opened[1].toString(), "mailto:" + kAboutEmail + "?subject=Tarvel");
+}
+
+TEST(AboutWindow, EndOfMoveSnapsIntoTheWorkArea) {
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+  window.move(-60, -30);
+  emit window.RxGradientCaption->moveFinished();
+  EXPECT_EQ(window.pos(), SnapIntoWorkArea(-60, -30, window.width(), window.height()));
+  EXPECT_EQ(window.pos(), WorkArea().topLeft());
+}
+
+TEST(AboutWindow, ShowAboutWindowDestroysTheWindowExactlyOnce) {
+  const tAboutEnvironment saved = AboutEnvironment;
+  AboutFixture fixture;
+  AboutEnvironment = fixture.Environment(7);
+  int destroyed = 0;
+  bool betaHidden = false;
+  Repeatedly([&] {
+    TfrmAbout *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *about = qobject_cast<TfrmAbout *>(widget)) window = about;
+    if (!window || !window->AtRest()) return false;
+    QObject::connect(window, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    betaHidden = window->lblBeta->isHidden();
+    QTest::mouseClick(window->btnClose, Qt::LeftButton);
+    return true;
+  });
+  ShowAboutWindow("3.1", "2009-2013", false);
+  AboutEnvironment = saved;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(betaHidden);
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<TfrmAbout *>(widget), nullptr);
+}

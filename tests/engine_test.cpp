@@ -1,0 +1,445 @@
+// The download engine against the loopback server, with a view that records what it is told.
+#include "app/ProgramState.h"
+#include "download/DownloadEngine.h"
+#include "support/LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+// Readable QStrings in failure messages.
+void PrintTo(const QString &text, std::ostream *out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using tClock = std::chrono::steady_clock;
+
+// Records every call; OnProcess runs inside ProcessMessages, where the real window's handlers
+// (the Stop button) would run.
+class tRecordingView : public tProgressView {
+public:
+  QStringList calls; // the set-up calls in order, up to the first read
+  bool loadPageShown = false;
+  bool gaugeShown = false;
+  bool barShown = false;
+  std::uint64_t gaugeMaximum = 0;
+  std::uint64_t gaugeProgress = 0;
+  QList<int> gaugePercents; // after ShowGauge and after every AddToGauge
+  int barPosition = -1;
+  QList<int> barPositions; // after every SetBarPosition
+  QString infoText;
+  QStringList countTexts;
+  int processCount = 0;
+  std::function<void()> OnProcess;
+  std::function<void()> OnCount;
+
+  void ShowLoadPage() override {
+    calls << "page";
+    loadPageShown = true;
+  }
+  void SetInfoText(const QString &text) override {
+    calls << "info";
+    infoText = text;
+  }
+  void SetCountText(const QString &text) override {
+    if (countTexts.isEmpty()) calls << "count";
+    countTexts << text;
+    if (OnCount) OnCount();
+  }
+  void TakeLabelsOutOfRow() override { calls << "out"; }
+  void PutLabelsBackInRow() override {
+    calls << "back";
+    labelsBack = true;
+  }
+  void ShowGauge(std::uint64_t maximum) override {
+    calls << "gauge";
+    gaugeShown = true;
+    barShown = false;
+    gaugeMaximum = maximum;
+    gaugeProgress = 0;
+    gaugePercents << Percent();
+  }
+  void ShowBar() override {
+    calls << "bar";
+    barShown = true;
+    gaugeShown = false;
+    barPosition = 0;
+  }
+  void AddToGauge(std::uint64_t count) override {
+    gaugeProgress = std::min(gaugeProgress + count, gaugeMaximum);
+    gaugePercents << Percent();
+  }
+  int BarPosition() const override { return barPosition; }
+  int BarMaximum() const override { return 100; }
+  void SetBarPosition(int position) override {
+    barPosition = position;
+    barPositions << position;
+  }
+  void ProcessMessages() override {
+    if (!setUpDone) calls << "process";
+    setUpDone = labelsBack;
+    ++processCount;
+    if (OnProcess) OnProcess();
+  }
+
+private:
+  bool labelsBack = false;
+  bool setUpDone = false; // the first processing after the labels went back has been seen
+
+  int Percent() const {
+    return gaugeMaximum == 0 ? 0 : static_cast<int>(gaugeProgress * 100 / gaugeMaximum);
+  }
+};
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Whether this process holds a descriptor on the file.
+bool FileIsOpen(const QString &path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  for (const QFileInfo &entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+    if (entry.symLinkTarget() == target) return true;
+  return false;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(dir.isValid());
+    target = dir.filePath("file.bin");
+    TargetFileName = target;
+    StopRequested = false;
+    ByteCount = 0;
+  }
+  void TearDown() override { DownloadStallLimit = kStallLimit; }
+
+  bool Download(const QByteArray &path) {
+    DownloadUrl = server.Url(path);
+    return DownloadToFile(view, &outcome);
+  }
+
+  LoopbackServer server;
+  QTemporaryDir dir;
+  QString target;
+  tRecordingView view;
+  tDownloadOutcome outcome;
+};
+
+TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
+  const QByteArray body = LoopbackServer::Pattern(100000);
+  server.Answer("/file.bin", tServerAnswer::Ok(body));
+
+  ASSERT_FALSE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deCompleted);
+  EXPECT_TRUE(outcome.targetTouched);
+  EXPECT_EQ(ReadFile(target), body);
+
+  // Set-up in the order the row needs: labels out, texts set, page shown, labels back.
+  EXPECT_EQ(view.calls,
+            QStringList({"out", "process", "gauge", "info", "count", "page", "back", "process"}));
+  EXPECT_EQ(view.infoText, "It remains to download ");
+  EXPECT_TRUE(view.gaugeShown);
+  EXPECT_FALSE(view.barShown);
+  EXPECT_EQ(view.gaugeMaximum, 100000u);
+  ASSERT_GE(view.gaugePercents.size(), 2);
+  EXPECT_EQ(view.gaugePercents.first(), 0);
+  EXPECT_EQ(view.gaugePercents.last(), 100);
+  EXPECT_TRUE(std::is_sorted(view.gaugePercents.begin(), view.gaugePercents.end()));
+  EXPECT_EQ(view.countTexts.first(), "100,000");
+  EXPECT_EQ(view.countTexts.last(), "0");
+  EXPECT_EQ(ByteCount, 0u);
+  // One count and one gauge step per chunk, and messages processed after each of them.
+  EXPECT_EQ(view.countTexts.size(), view.gaugePercents.size());
+  EXPECT_GE(view.processCount, view.countTexts.size() + 1);
+}
+
+TEST_F(EngineTest, WithoutLengthTheBarCyclesAndTheCountGoesUp) {
+  // Enough bytes for well over 101 chunks, so the bar must wrap.
+  const QByteArray body = LoopbackServer::Pattern(4 * 1024 * 1024 + 123);
+  server.Answer("/close", tServerAnswer::WithoutLength(body));
+  server.Answer("/chunked", tServerAnswer::Chunked(body, 10000));
+
+  for (const QByteArray path : {"/close", "/chunked"}) {
+    SCOPED_TRACE(path.constData());
+    view = tRecordingView();
+    ASSERT_FALSE(Download(path));
+    EXPECT_EQ(outcome.end, deCompleted);
+    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_TRUE(view.barShown);
+    EXPECT_FALSE(view.gaugeShown);
+    EXPECT_EQ(view.infoText, "Downloaded ");
+
+    // One bar step per chunk: 1, 2, ..., 100, 0, 1, ...
+    ASSERT_GT(view.barPositions.size(), 101);
+    EXPECT_EQ(view.barPositions.size(), view.countTexts.size() - 1);
+    int expected = 0;
+    for (int position : view.barPositions) {
+      expected = expected < 100 ? expected + 1 : 0;
+      ASSERT_EQ(position, expected);
+    }
+    EXPECT_EQ(view.countTexts.first(), "0");
+    EXPECT_EQ(view.countTexts.last(), "4,194,427");
+    EXPECT_EQ(ByteCount, static_cast<std::uint64_t>(body.size()));
+  }
+}
+
+TEST_F(EngineTest, EmptyBodyGivesAnEmptyFile) {
+  server.Answer("/empty", tServerAnswer::Ok({}));
+  EXPECT_FALSE(Download("/empty"));
+  EXPECT_EQ(outcome.end, deCompleted);
+  EXPECT_TRUE(QFileInfo::exists(target));
+  EXPECT_EQ(QFileInfo(target).size(), 0);
+  EXPECT_EQ(view.countTexts, QStringList{"0"});
+}
+
+TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
+  // Big enough that the transfer is still running when Stop comes after three chunks.
+  server.Answer("/big", tServerAnswer::Ok(LoopbackServer::Pattern(8 * 1024 * 1024)));
+  qint64 sizeAtStop = -1;
+  int countsAtStop = -1;
+  view.OnCount = [&] {
+    if (view.countTexts.size() == 4) { // the initial count and three chunks
+      StopRequested = true;
+      sizeAtStop = QFileInfo(target).size();
+      countsAtStop = view.countTexts.size();
+    }
+  };
+
+  EXPECT_TRUE(Download("/big"));
+  EXPECT_EQ(outcome.end, deStopped);
+  EXPECT_FALSE(StopRequested);
+  EXPECT_EQ(view.countTexts.size(), countsAtStop); // nothing read after the Stop
+  EXPECT_EQ(QFileInfo(target).size(), sizeAtStop); // nothing written after it either
+  EXPECT_EQ(static_cast<qint64>(outcome.bytesWritten), sizeAtStop);
+  EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(sizeAtStop));
+  EXPECT_TRUE(outcome.targetTouched);
+}
+
+TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
+  // 50000 bytes, then silence: Stop comes after 200 ms of it, so the engine is waiting.
+  server.Answer("/held", tServerAnswer::Gated(LoopbackServer::Pattern(200000), 50000));
+  tClock::time_point silentSince{}, stopAt{};
+  view.OnCount = [&] {
+    if (outcome.bytesWritten == 50000) silentSince = tClock::now();
+  };
+  view.OnProcess = [&] {
+    if (silentSince != tClock::time_point{} && stopAt == tClock::time_point{} &&
+        tClock::now() - silentSince > 200ms) {
+      StopRequested = true;
+      stopAt = tClock::now();
+    }
+  };
+
+  EXPECT_TRUE(Download("/held"));
+  const auto reaction = tClock::now() - stopAt;
+  server.OpenGate();
+  ASSERT_NE(stopAt, tClock::time_point{});
+  EXPECT_EQ(outcome.end, deStopped); // not the stall limit (30 s) that ended it
+  EXPECT_LT(reaction, 2s);
+  EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(50000));
+}
+
+TEST_F(EngineTest, StopQuestionAnsweredNoIsNoStall) {
+  // The question holds the transfer longer than the stall limit; the server is not to blame.
+  const QByteArray body = LoopbackServer::Pattern(100000);
+  server.Answer("/held", tServerAnswer::Gated(body, 50000));
+  DownloadStallLimit = 300ms;
+  bool asked = false;
+  int processAtHold = -1;
+  view.OnCount = [&] {
+    if (outcome.bytesWritten == 50000) processAtHold = view.processCount;
+  };
+  view.OnProcess = [&] {
+    // Past the processing after the last chunk: the engine is waiting for data.
+    if (!asked && processAtHold >= 0 && view.processCount > processAtHold + 1) {
+      asked = true;
+      std::this_thread::sleep_for(600ms); // the modal question, answered No
+      server.OpenGate();
+    }
+  };
+
+  EXPECT_FALSE(Download("/held"));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(outcome.end, deCompleted);
+  EXPECT_EQ(ReadFile(target), body);
+}
+
+TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
+  const QByteArray body = LoopbackServer::Pattern(70000);
+  server.Answer("/short", tServerAnswer::CutShort(body, 100000));
+  server.Answer("/cutchunked", tServerAnswer::ChunkedCutOff(body));
+  server.Answer("/stall", tServerAnswer::Gated(LoopbackServer::Pattern(100000), 70000));
+  DownloadStallLimit = 300ms;
+
+  const struct {
+    const char *path;
+    tDownloadEnd end;
+  } cases[] = {{"/short", deReadFailed}, {"/cutchunked", deReadFailed}, {"/stall", deStalled}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(Download(c.path));
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_TRUE(outcome.targetTouched);
+    EXPECT_EQ(ReadFile(target), body);
+  }
+}
+
+TEST_F(EngineTest, ErrorStatusOrNoAnswerLeavesAnExistingTargetAlone) {
+  server.Answer("/missing", tServerAnswer::Status(404, "no such file"));
+  server.Answer("/broken", tServerAnswer::Status(500, "server error"));
+  WriteFile(target, "the user's own bytes");
+
+  for (const QString &url :
+       {server.Url("/missing"), server.Url("/broken"), LoopbackServer::RefusedUrl("/x")}) {
+    SCOPED_TRACE(url.toStdString());
+    view = tRecordingView();
+    StopRequested = true; // left from an earlier run: a failed open ignores it
+    DownloadUrl = url;
+    EXPECT_TRUE(DownloadToFile(view, &outcome));
+    EXPECT_EQ(outcome.end, deOpenFailed);
+    EXPECT_FALSE(outcome.targetTouched);
+    EXPECT_TRUE(view.calls.isEmpty()); // nothing shown
+    EXPECT_EQ(ReadFile(target), "the user's own bytes");
+  }
+}
+
+TEST_F(EngineTest, TargetThatCannotBeWrittenFails) {
+  server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(100000)));
+
+  TargetFileName = dir.filePath("no-such-folder/file.bin");
+  EXPECT_TRUE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deCreateFailed);
+  EXPECT_FALSE(outcome.targetTouched);
+
+  if (geteuid() != 0) { // root writes anywhere
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    TargetFileName = dir.filePath("locked/file.bin");
+    EXPECT_TRUE(Download("/file.bin"));
+    EXPECT_EQ(outcome.end, deCreateFailed);
+  }
+
+  TargetFileName = "/dev/full";
+  EXPECT_TRUE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deWriteFailed);
+  EXPECT_FALSE(outcome.targetTouched); // a device is never offered for deletion
+}
+
+TEST_F(EngineTest, ExistingTargetIsEmptiedWhenTheTransferStarts) {
+  server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(100000)));
+  WriteFile(target, "old content");
+  // Stop confirmed while the "Load" page first shows: before the first read.
+  view.OnProcess = [&] {
+    if (view.loadPageShown) StopRequested = true;
+  };
+
+  EXPECT_TRUE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deStopped);
+  EXPECT_TRUE(outcome.targetTouched);
+  EXPECT_EQ(view.countTexts.size(), 1); // no chunk
+  EXPECT_TRUE(QFileInfo::exists(target));
+  EXPECT_EQ(QFileInfo(target).size(), 0);
+}
+
+TEST_F(EngineTest, LengthsBeyond32BitsShowRightly) {
+  const struct {
+    std::uint64_t declared;
+    const char *shown;
+  } cases[] = {{(1ull << 31) + 5, "2,147,483,653"}, {(1ull << 32) + 5, "4,294,967,301"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    server.Answer("/huge", tServerAnswer::Huge(c.declared, true));
+    view = tRecordingView();
+    view.OnCount = [&] {
+      if (view.countTexts.size() == 3) StopRequested = true;
+    };
+
+    EXPECT_TRUE(Download("/huge"));
+    EXPECT_EQ(outcome.end, deStopped);
+    EXPECT_EQ(view.gaugeMaximum, c.declared);
+    ASSERT_EQ(view.countTexts.size(), 3);
+    EXPECT_EQ(view.countTexts.first(), c.shown);
+    EXPECT_EQ(view.gaugeProgress, outcome.bytesWritten);
+    EXPECT_EQ(ByteCount, c.declared - outcome.bytesWritten);
+    EXPECT_EQ(view.countTexts.last(), FormatCount(c.declared - outcome.bytesWritten));
+    EXPECT_EQ(view.gaugePercents.last(), 0);
+  }
+}
+
+TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
+  server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(1000000)));
+  server.Answer("/silent", tServerAnswer::Stall(1000));
+  {
+    QFile probe(target); // the descriptor probe sees an open file
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(FileIsOpen(target));
+  }
+
+  // Thrown after a chunk, and thrown by a handler while the engine waits for data.
+  for (const bool whileWaiting : {false, true}) {
+    SCOPED_TRACE(whileWaiting ? "while waiting" : "after a chunk");
+    view = tRecordingView();
+    QFile::remove(target);
+    if (whileWaiting)
+      view.OnProcess = [&] {
+        if (view.loadPageShown && view.processCount > 3) throw std::runtime_error("handler");
+      };
+    else
+      view.OnCount = [&] {
+        if (view.countTexts.size() == 3) throw std::runtime_error("gauge broke");
+      };
+
+    EXPECT_THROW(Download(whileWaiting ? "/silent" : "/file.bin"), std::runtime_error);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(FileIsOpen(target));
+    EXPECT_FALSE(StopRequested);
+    EXPECT_TRUE(outcome.targetTouched); // the flow still knows the file is this transfer's
+  }
+  server.OpenGate();
+}
+
+TEST(CountFormat, GroupsDigitsByThousands) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct {
+    std::uint64_t count;
+    const char *shown;
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1,000"},
+               {1234567, "1,234,567"},
+               {4294967296ull, "4,294,967,296"},
+               {UINT64_MAX, "18,446,744,073,709,551,615"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(FormatCount(c.count), c.shown) << c.count;
+
+  // The C locale omits the separator unless asked; the count still shows it.
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(FormatCount(1234567), "1,234,567");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(FormatCount(1234567), "1.234.567");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The gauge, the scrolling panel and the caption bar's look.
+#include "kit/Colors.h"
+#include "kit/Gauge.h"
+#include "kit/GradientCaption.h"
+#include "kit/SecretPanel.h"
+
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::int64_t k2To31 = std::int64_t{1} << 31;
+constexpr std::int64_t k2To32 = std::int64_t{1} << 32;
+
+// Whole percentages of 64-bit progress, also where 32-bit arithmetic or a
+// 64-bit progress * 100 would overflow.
+TEST(GaugeTest, PercentageOfLargeLengths) {
+  struct tCase {
+    std::int64_t maximum, progress;
+    int percent;
+  };
+  const tCase cases[] = {
+      {100, 37, 37},
+      {100000, 99999, 99},
+      {k2To31 + 1000, k2To31 / 2, 49},
+      {k2To32 * 3, k2To32, 33},
+      {k2To32 + 1, k2To32, 99},
+      {k2To32, k2To32, 100},
+      {std::int64_t{1} << 62, (std::int64_t{1} << 62) / 4 * 3, 75},
+      {INT64_MAX, INT64_MAX / 2, 49},
+      {1000, 5000, 100}, // clamped to the maximum
+      {1000, -5, 0},
+  };
+  for (const tCase &test : cases) {
+    SCOPED_TRACE(test.maximum);
+    TGauge gauge;
+    gauge.SetMaxValue(test.maximum);
+    gauge.SetProgress(test.progress);
+    EXPECT_EQ(gauge.PercentDone(), test.percent);
+  }
+}
+
+TEST(GaugeTest, AddProgressClampsToTheMaximum) {
+  TGauge gauge;
+  gauge.SetMaxValue(k2To32 + 5);
+  gauge.AddProgress(k2To31);
+  gauge.AddProgress(k2To31);
+  EXPECT_EQ(gauge.Progress(), k2To32);
+  gauge.AddProgress(INT64_MAX); // must not wrap around
+  EXPECT_EQ(gauge.Progress(), k2To32 + 5);
+  EXPECT_EQ(gauge.PercentDone(), 100);
+  // A smaller maximum pulls the progress down with it.
+  gauge.SetMaxValue(10);
+  EXPECT_EQ(gauge.Progress(), 10);
+}
+
+// The fill covers the done share from the left; the text colour is on top.
+TEST(GaugeTest, PaintsFillAndBack) {
+  TGauge gauge;
+  gauge.resize(200, 30);
+  gauge.SetForeColor(clLime);
+  gauge.SetBackColor(clRed);
+  gauge.SetMaxValue(4 * k2To32);
+  gauge.SetProgress(k2To32); // a quarter: 50 pixels
+  const QImage image = gauge.grab().toImage();
+  EXPECT_EQ(image.pixelColor(2, 2), clLime);
+  EXPECT_EQ(image.pixelColor(48, 2), clLime);
+  EXPECT_EQ(image.pixelColor(52, 2), clRed);
+  EXPECT_EQ(image.pixelColor(197, 27), clRed);
+}
+
+// Updates per chunk that change neither the percentage nor the filled width
+// cause no repaint.
+TEST(GaugeTest, RepaintsOnlyWhenTheLookChanges) {
+  struct tPaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  TGauge gauge;
+  gauge.resize(222, 30);
+  gauge.SetMaxValue(1000000000);
+  gauge.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+  QCoreApplication::processEvents();
+  gauge.installEventFilter(&counter);
+  for (int chunk = 0; chunk < 100; ++chunk)
+    gauge.AddProgress(32768); // 3.2 MB of 1 GB
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 0);
+  gauge.AddProgress(10000000); // to 1 %
+  EXPECT_TRUE(QTest::qWaitFor([&counter] { return counter.paints > 0; }, 5000));
+}
+
+// The lines come in one after the other from the right and start again after
+// the last; stopping holds the text where it is.
+TEST(SecretPanelTest, ScrollsCycledWhileActive) {
+  TSecretPanel panel;
+  panel.resize(60, 20);
+  panel.SetLines({QStringLiteral("ab"), QStringLiteral("cd")});
+  panel.SetInterval(1);
+  panel.SetStep(7);
+  EXPECT_FALSE(panel.Active());
+  panel.SetActive(true);
+  EXPECT_TRUE(panel.Active());
+  EXPECT_EQ(panel.CurrentLine(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&panel] { return panel.CurrentLine() == 1; }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&panel] { return panel.CurrentLine() == 0; }, 20000));
+
+  panel.SetActive(false);
+  const int offset = panel.Offset();
+  QTest::qWait(30);
+  EXPECT_EQ(panel.Offset(), offset);
+  EXPECT_FALSE(panel.Active());
+}
+
+// Gradient: the start colour on the left, the active-caption colour on the
+// right; plain: the active-caption colour all over. The window title stands in
+// for an empty caption text.
+TEST(CaptionTest, GradientOrPlain) {
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Title"));
+  window.resize(400, 40);
+  TRxGradientCaption caption(&window);
+  caption.resize(400, caption.height());
+  EXPECT_EQ(caption.ShownText(), QStringLiteral("Title"));
+  caption.SetCaption(QStringLiteral(" About"));
+  EXPECT_EQ(caption.ShownText(), QStringLiteral(" About"));
+
+  caption.SetStartColor(clLime);
+  caption.SetGradientActive(true);
+  QImage image = caption.grab().toImage();
+  const int bottom = caption.height() - 1;
+  EXPECT_EQ(image.pixelColor(0, bottom), clLime);
+  const QColor right = image.pixelColor(image.width() - 1, bottom);
+  EXPECT_NEAR(right.red(), clActiveCaption.red(), 3);
+  EXPECT_NEAR(right.green(), clActiveCaption.green(), 3);
+  EXPECT_NEAR(right.blue(), clActiveCaption.blue(), 3);
+
+  caption.SetGradientActive(false);
+  image = caption.grab().toImage();
+  EXPECT_EQ(image.pixelColor(0, bottom), clActiveCaption);
+  EXPECT_EQ(caption.height(), 22);
+}
+
+} // namespace

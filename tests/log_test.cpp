@@ -1,0 +1,197 @@
+// The exception log: record layout, the handler's file and dialog, and a
+// program that carries on after an exception in a click handler.
+#include "app/Application.h"
+#include "app/ExceptClass.h"
+#include "app/Exception.h"
+#include "app/LogRecord.h"
+#include "app/ProgramState.h"
+#include "support/ModalAnswer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// The texts of the dialogs answered so far.
+QStringList Texts(const tModalAnswer &answer) {
+  QStringList texts;
+  for (const tModalSeen &seen : answer.Seen())
+    texts.append(seen.text);
+  return texts;
+}
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+[[gnu::noinline]] void ThrowProgramException() {
+  throw Exception(QStringLiteral("Disk full"));
+}
+
+QString Report(const char *className) {
+  return ExceptionReportText(QString::fromLatin1(className));
+}
+
+} // namespace
+
+TEST(LogRecord, MessageFieldTakesFullStopThenCut) {
+  struct Case {
+    QString message;
+    QString field;
+  };
+  const QString a259(259, u'a'), a260(260, u'a'), a300(300, u'a');
+  const std::vector<Case> cases = {
+      {QStringLiteral("Disk full"), QStringLiteral("Disk full.")},
+      {QStringLiteral("Done."), QStringLiteral("Done.")},
+      {QString(), QString()},
+      {QStringLiteral("two\nlines"), QStringLiteral("two\nlines.")},
+      {a259, a259 + u'.'},
+      {a260, a260},
+      {a300, a260},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message.left(20).toStdString());
+    EXPECT_EQ(LogMessageField(c.message), c.field);
+  }
+}
+
+TEST(LogRecord, TimeStampFollowsLocaleAndDropsMidnight) {
+  const QDate date(2026, 3, 7);
+  const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+  const QLocale american(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(LogTimeStamp(QDateTime(date, QTime(14, 5, 9)), british), "07/03/2026 14:05:09");
+  EXPECT_EQ(LogTimeStamp(QDateTime(date, QTime(14, 5, 9)), american), "3/7/26 2:05:09 PM");
+  EXPECT_EQ(LogTimeStamp(QDateTime(date, QTime(0, 0, 0)), british), "07/03/2026");
+  EXPECT_EQ(LogTimeStamp(QDateTime(date, QTime(0, 0, 1)), british), "07/03/2026 00:00:01");
+}
+
+TEST(LogRecord, RecordLayout) {
+  EXPECT_EQ(BuildLogRecord("tarvel", "07/03/2026", 0xab12fu, "Bad value"),
+            "tarvel\t07/03/2026\t000AB12F\tBad value.\r");
+}
+
+TEST(LogRecord, ProgramExceptionsKnowTheirThrowSite) {
+  const void *site = nullptr;
+  try {
+    ThrowProgramException();
+  } catch (const Exception &e) {
+    site = e.RaiseAddress();
+  }
+  // Inside the throwing function, as an offset within this executable.
+  const std::uint32_t function =
+      LogAddressOf(reinterpret_cast<const void *>(&ThrowProgramException));
+  const std::uint32_t raised = LogAddressOf(site);
+  EXPECT_GT(raised, function);
+  EXPECT_LT(raised, function + 256);
+  EXPECT_EQ(LogAddressOf(nullptr), 0u);
+}
+
+class ExceptionHandler : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    LogPath = folder.filePath(QStringLiteral("tarvel.log"));
+  }
+  void TearDown() override { LogPath.clear(); }
+
+  // Hands the exception in flight to the handler, as the application object does.
+  template <typename E> void Raise(const E &exception) {
+    try {
+      throw exception;
+    } catch (...) {
+      handler.AppException(nullptr, std::current_exception());
+    }
+  }
+
+  QTemporaryDir folder;
+  tExceptClass handler;
+  tModalAnswer answer;
+};
+
+TEST_F(ExceptionHandler, AppendsOneRecordPerExceptionThenReports) {
+  for (int i = 0; i < 3; ++i)
+    answer.PressEscape();
+  try {
+    ThrowProgramException();
+  } catch (...) {
+    handler.AppException(nullptr, std::current_exception());
+  }
+  Raise(std::runtime_error("Bad value."));
+  Raise(std::runtime_error(""));
+
+  const QByteArray log = ReadAll(LogPath);
+  EXPECT_TRUE(log.endsWith('\r'));
+  EXPECT_FALSE(log.contains('\n'));
+  const QList<QByteArray> records = log.chopped(1).split('\r');
+  ASSERT_EQ(records.size(), 3);
+  const QByteArrayList messages = {"Disk full.", "Bad value.", ""};
+  for (int i = 0; i < 3; ++i) {
+    const QList<QByteArray> fields = records[i].split('\t');
+    ASSERT_EQ(fields.size(), 4) << records[i].constData();
+    EXPECT_EQ(fields[0], ExecutableFileName().toLocal8Bit());
+    EXPECT_FALSE(fields[1].isEmpty());
+    EXPECT_EQ(fields[2].size(), 8);
+    EXPECT_EQ(fields[2], fields[2].toUpper());
+    EXPECT_EQ(fields[3], messages[i]);
+  }
+  EXPECT_NE(records[0].split('\t')[2], "00000000"); // the throw site of our own exception
+  EXPECT_EQ(Texts(answer), QStringList({Report("Exception"), Report("std::runtime_error"),
+                                        Report("std::runtime_error")}));
+}
+
+TEST_F(ExceptionHandler, SilentAbortLeavesNoTrace) {
+  Raise(EAbort());
+  EXPECT_FALSE(QFile::exists(LogPath));
+  EXPECT_TRUE(answer.Seen().empty());
+}
+
+TEST_F(ExceptionHandler, UnwritableLogStillReports) {
+  for (const QString &path :
+       {folder.path(), folder.filePath(QStringLiteral("missing/tarvel.log"))}) {
+    LogPath = path;
+    Raise(std::logic_error("lost"));
+  }
+  EXPECT_EQ(Texts(answer), QStringList({Report("std::logic_error"), Report("std::logic_error")}));
+}
+
+TEST_F(ExceptionHandler, BlankLogPathMeansBesideTheExecutable) {
+  const QString beside = LogPathForExecutable();
+  QFile::remove(beside);
+  LogPath = QStringLiteral("  ");
+  answer.PressEscape();
+  Raise(std::runtime_error("here"));
+  EXPECT_TRUE(ReadAll(beside).endsWith("\there.\r"));
+  QFile::remove(beside);
+}
+
+TEST_F(ExceptionHandler, ProgramGoesOnAfterAnExceptionInAClickHandler) {
+  auto *application = static_cast<TApplication *>(QApplication::instance());
+  application->OnException = [this](std::exception_ptr e) { handler.AppException(nullptr, e); };
+  int clicks = 0;
+  QPushButton button(QStringLiteral("Go"));
+  QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+    ++clicks;
+    throw std::runtime_error("click " + std::to_string(clicks));
+  });
+  button.show();
+  answer.PressEscape();
+  answer.PressEscape();
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  application->OnException = nullptr;
+
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(answer.Seen().size(), 2u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  const QByteArray log = ReadAll(LogPath);
+  EXPECT_TRUE(log.contains("\tclick 1.\r"));
+  EXPECT_TRUE(log.endsWith("\tclick 2.\r"));
+}

@@ -1,0 +1,629 @@
+// The main window and the download flow on it, offscreen, against the loopback server.
+// Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
+#include "app/ProgramState.h"
+#include "download/DockPanel.h"
+#include "download/FrmURL.h"
+#include "download/SaveDialog.h"
+#include "download/TextLabel.h"
+#include "kit/Gauge.h"
+#include "kit/GradientCaption.h"
+#include "kit/Placement.h"
+#include "kit/RxLabel.h"
+#include "kit/SecretPanel.h"
+#include "kit/VornBitBtn.h"
+#include "support/LoopbackServer.h"
+#include "support/ModalAnswer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kWrongUrl = QStringLiteral("Wrong “Uniform Resource Locator” address");
+const QString kBadFileName = QStringLiteral("File name is not specified or is invalid");
+const QString kErrorLoading = QStringLiteral("Error loading");
+const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
+const QString kAbortQuestion = QStringLiteral("Are you sure you want to abort this process?");
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList History(const TfrmURL *window) {
+  QStringList items;
+  for (int i = 0; i < window->cmbUrl->count(); ++i)
+    items.append(window->cmbUrl->itemText(i));
+  return items;
+}
+
+// What the save dialog showed when it opened.
+struct tSaveDialogSeen {
+  QString title;
+  QString folder;
+  QStringList filters;
+  QString suffix;
+  QString proposedName;
+};
+
+// Types path into the save dialog's name box as the user does and presses Save. The
+// dialog is accepted from the event loop, so that its own questions (create, replace)
+// can be answered by further scheduled answers.
+void Type(QFileDialog *dialog, const QString &path) {
+  auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  if (!edit) {
+    ADD_FAILURE() << "the save dialog has no name box";
+    dialog->close();
+    return;
+  }
+  edit->setText(path);
+  QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
+// Answers the next modal widget, which must be the save dialog, by choosing path.
+void ChooseInSaveDialog(tModalAnswer &answer, const QString &path,
+                        tSaveDialogSeen *seen = nullptr) {
+  answer.Run([path, seen](QWidget *dialog) {
+    auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+    if (!fileDialog) {
+      ADD_FAILURE() << "expected the save dialog, got " << dialog->metaObject()->className();
+      dialog->close();
+      return;
+    }
+    if (seen) {
+      seen->title = fileDialog->windowTitle();
+      seen->folder = fileDialog->directory().absolutePath();
+      seen->filters = fileDialog->nameFilters();
+      seen->suffix = fileDialog->defaultSuffix();
+      if (auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        seen->proposedName = edit->text();
+    }
+    Type(fileDialog, path);
+  });
+}
+
+// Runs action once from the event loop, as soon as condition holds.
+void When(std::function<bool()> condition, std::function<void()> action) {
+  auto *timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, condition, action] {
+    if (!condition()) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(folder_.isValid());
+    LastSaveFolder = folder_.path() + QLatin1Char('/');
+    StopRequested = false;
+    UrlChangeBusy = false;
+  }
+
+  void TearDown() override { delete window_.data(); }
+
+  // A new main window, shown and activated as at start-up.
+  TfrmURL *Open(bool internet = true) {
+    delete window_.data();
+    MainWindowActivated = false;
+    InternetAvailable = internet;
+    window_ = new TfrmURL;
+    window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+    return window_;
+  }
+
+  // Types the address into the box as the user does and presses Download.
+  void Download(const QString &url) {
+    window_->cmbUrl->setFocus();
+    QTest::keyClicks(window_->cmbUrl, url);
+    ASSERT_FALSE(window_->pnlDownload->isHidden());
+    window_->btnDownload->click();
+  }
+
+  QString Path(const QString &name) const { return folder_.filePath(name); }
+
+  QTemporaryDir folder_;
+  LoopbackServer server_;
+  QPointer<TfrmURL> window_;
+};
+
+TEST_F(MainWindowTest, FirstPageFollowsTheConnectionProbe) {
+  struct {
+    bool internet;
+    int page;
+    bool scrolling;
+  } const cases[] = {{false, pgNoInet, false}, {true, pgWork, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.internet);
+    TfrmURL *window = Open(c.internet);
+    EXPECT_EQ(window->Page(), c.page);
+    EXPECT_EQ(window->SecretPanel->Active(), c.scrolling);
+    EXPECT_EQ(window->_Notebook->size(), QSize(658, 97));
+    EXPECT_EQ(window->GradientCaption->Caption(),
+              QStringLiteral("Download from “Uniform Resource Locator” addresses"));
+    EXPECT_TRUE(MainWindowActivated);
+  }
+  // The window as created: the red page's text and button, the empty box and its hint.
+  TfrmURL *window = window_;
+  EXPECT_EQ(window->lblNoInet->text(), QStringLiteral("Computer is not connected to Internet"));
+  EXPECT_EQ(window->btnNoInet->geometry(), QRect(608, 73, 48, 22));
+  EXPECT_EQ(window->btnNoInet->toolTip(), QStringLiteral(" close application and “EXIT” "));
+  EXPECT_EQ(window->cmbUrl->currentText(), QString());
+  EXPECT_EQ(HintOf(window->cmbUrl), kUrlBoxHint);
+  EXPECT_TRUE(window->pnlDownload->isHidden());
+  EXPECT_EQ(window->cmbUrl->width(), window->pnlUrl->width());
+  EXPECT_EQ(window->pnlInformation->geometry(), QRect(210, 49, 444, 16));
+  EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Times New Roman"));
+  EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
+  EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 0x80));
+}
+
+TEST_F(MainWindowTest, ExitOnTheNoConnectionPageClosesWithoutAQuestion) {
+  TfrmURL *window = Open(false);
+  tModalAnswer answer;
+  window->btnNoInet->click();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
+  EXPECT_TRUE(answer.Seen().empty());
+  EXPECT_FALSE(MainWindowActivated);
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileCheckingOrLoading) {
+  struct {
+    int page;
+    const char *text;
+  } const cases[] = {
+      {pgCheck, "Performs checking, interruption ignored"},
+      {pgLoad, "if you want to stop download, please click button «STOP»"},
+  };
+  TfrmURL *window = Open();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.page);
+    window->SetPage(c.page);
+    tModalAnswer answer;
+    answer.ClickButton(QStringLiteral("Close"));
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].text, QString::fromUtf8(c.text));
+    EXPECT_EQ(answer.Seen()[0].buttons, QStringList{QStringLiteral("Close")});
+    EXPECT_TRUE(window->isVisible());
+  }
+  // Escape answered Yes during a transfer only leads to the refused close.
+  tModalAnswer answer;
+  answer.ClickButton(QStringLiteral("Yes"));
+  answer.ClickButton(QStringLiteral("Close"));
+  QTest::keyClick(window, Qt::Key_Escape);
+  ASSERT_EQ(answer.Seen().size(), 2u);
+  EXPECT_EQ(answer.Seen()[1].text, QString::fromUtf8(cases[1].text));
+  EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, EscapeAsksBeforeTheWindowCloses) {
+  struct {
+    const char *answer;
+    bool closes;
+  } const cases[] = {{"Cancel", false}, {"Yes", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    TfrmURL *window = Open();
+    window->cmbUrl->setFocus();
+    tModalAnswer answer;
+    answer.ClickButton(QString::fromLatin1(c.answer));
+    // Key preview: the box has the focus, the window still sees Escape.
+    QTest::keyClick(window->cmbUrl, Qt::Key_Escape);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].buttons,
+              (QStringList{QStringLiteral("Yes"), QStringLiteral("Cancel")}));
+    if (c.closes)
+      EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
+    else
+      EXPECT_TRUE(window->isVisible());
+  }
+}
+
+TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
+  TfrmURL *window = Open();
+  int opened = 0;
+  ShowAboutProc = [&opened] { ++opened; };
+  window->cmbUrl->setFocus();
+  QTest::keyClick(window->cmbUrl, Qt::Key_F1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(DispatchSystemCommand(kAboutCommand));
+  EXPECT_EQ(opened, 2);
+  EXPECT_FALSE(DispatchSystemCommand(kAboutCommand + 1));
+  QTest::mouseDClick(window->GradientCaption, Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_EQ(opened, 3);
+  EXPECT_FALSE(window->isMaximized());
+  ShowAboutProc = &TfrmURL::ShowAbout;
+}
+
+TEST_F(MainWindowTest, EndOfAMoveSnapsIntoTheWorkArea) {
+  TfrmURL *window = Open();
+  window->move(-60, -40);
+  emit window->GradientCaption->moveFinished();
+  const QRect area = WorkArea();
+  EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().x();
+  EXPECT_EQ(window->pos(), SnapIntoWorkArea(-60, -40, window->width(), window->height()));
+}
+
+TEST_F(MainWindowTest, TheBoxRefusesALeadingBlankAndSwapsPromptAndDownloadButton) {
+  TfrmURL *window = Open();
+  QComboBox *box = window->cmbUrl;
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_EQ(box->currentText(), QString());
+  EXPECT_FALSE(window->SecretPanel->isHidden());
+  EXPECT_TRUE(window->pnlDownload->isHidden());
+
+  QTest::keyClicks(box, QStringLiteral("a b"));
+  EXPECT_EQ(box->currentText(), QStringLiteral("a b"));
+  EXPECT_TRUE(window->SecretPanel->isHidden());
+  EXPECT_FALSE(window->pnlDownload->isHidden());
+  // The Download button sits left of Exit, flush against it.
+  EXPECT_EQ(window->pnlDownload->geometry().right() + 1, window->pnlExit->x());
+
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->currentText(), QString());
+  EXPECT_FALSE(window->SecretPanel->isHidden());
+  EXPECT_TRUE(window->pnlDownload->isHidden());
+}
+
+TEST_F(MainWindowTest, TheBoxHintShowsAnAddressWiderThanTheBox) {
+  TfrmURL *window = Open();
+  QComboBox *box = window->cmbUrl;
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("host/a.zip"));
+  EXPECT_EQ(HintOf(box), QString());
+  EXPECT_EQ(box->toolTip(), QString());
+
+  QString wide = QStringLiteral("host/");
+  while (TfrmURL::TextWidthOf(wide, box->font()) + 7 <= box->width())
+    wide += QStringLiteral("long");
+  box->lineEdit()->clear();
+  QTest::keyClicks(box, wide);
+  EXPECT_EQ(HintOf(box), QStringLiteral(" ") + wide + QStringLiteral(" |"));
+  EXPECT_EQ(box->toolTip(), QStringLiteral(" ") + wide + QStringLiteral(" "));
+
+  box->lineEdit()->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_EQ(HintOf(box), kUrlBoxHint);
+}
+
+TEST_F(MainWindowTest, EnterMovesTheFocusAndASecondEnterClicks) {
+  TfrmURL *window = Open();
+  QComboBox *box = window->cmbUrl;
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("x"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), window->btnDownload);
+  EXPECT_EQ(box->currentText(), QStringLiteral("x"));
+  EXPECT_EQ(box->count(), 0);
+
+  // An empty box: Enter goes to Exit, and a second Enter closes without a question.
+  box->lineEdit()->clear();
+  window->ComponentChange(box);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), window->btnExit);
+  tModalAnswer answer;
+  QTest::keyClick(window->btnExit, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
+  EXPECT_TRUE(answer.Seen().empty());
+}
+
+TEST_F(MainWindowTest, ACompletedDownloadShowsNoMessageAndKeepsTheAddress) {
+  const QByteArray body = LoopbackServer::Pattern(100000);
+  server_.Answer("/dir/file.zip", tServerAnswer::Ok(body));
+  TfrmURL *window = Open();
+  const QString url = server_.Url("/dir/file.zip");
+
+  tModalAnswer answer;
+  tSaveDialogSeen dialog;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("saved.zip")), &dialog);
+  answer.ClickButton(QStringLiteral("Yes")); // create the new file
+  Download(url);
+
+  EXPECT_EQ(dialog.title, QStringLiteral("Please assign target file"));
+  EXPECT_EQ(dialog.folder, QDir(folder_.path()).absolutePath());
+  EXPECT_EQ(dialog.filters, QStringList{QStringLiteral("*.zip (*.zip)")});
+  EXPECT_EQ(dialog.suffix, QStringLiteral("zip"));
+  EXPECT_EQ(dialog.proposedName, QStringLiteral("file.zip"));
+  ASSERT_EQ(answer.Seen().size(), 2u); // the save dialog and its create question
+  EXPECT_FALSE(answer.AnyUnexpected());
+
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("saved.zip"))), body);
+  EXPECT_EQ(window->LastOutcome().end, deCompleted);
+  EXPECT_EQ(window->Page(), pgWork);
+  EXPECT_EQ(window->cmbUrl->currentText(), QString());
+  EXPECT_EQ(History(window), QStringList{url});
+  EXPECT_FALSE(window->SecretPanel->isHidden());
+  EXPECT_TRUE(window->pnlDownload->isHidden());
+  EXPECT_EQ(DownloadUrl, url);
+  EXPECT_EQ(LastSaveFolder, folder_.path() + QLatin1Char('/'));
+}
+
+TEST_F(MainWindowTest, ASecondSaveDialogOpensInTheFolderChosenLast) {
+  server_.Answer("/a.txt", tServerAnswer::Ok("a"));
+  QTemporaryDir other;
+  TfrmURL *window = Open();
+  const QString url = server_.Url("/a.txt");
+  tModalAnswer answer;
+  tSaveDialogSeen first, second;
+  ChooseInSaveDialog(answer, other.filePath(QStringLiteral("one.txt")), &first);
+  answer.ClickButton(QStringLiteral("Yes"));
+  Download(url);
+  ChooseInSaveDialog(answer, other.filePath(QStringLiteral("two")), &second);
+  answer.ClickButton(QStringLiteral("Yes"));
+  Download(url);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_EQ(second.folder, QDir(other.path()).absolutePath());
+  // The default extension completes a name typed without one.
+  EXPECT_EQ(ReadFile(other.filePath(QStringLiteral("two.txt"))), QByteArray("a"));
+  EXPECT_EQ(History(window), QStringList{url});
+  (void)window;
+}
+
+TEST_F(MainWindowTest, TheSaveDialogFilterAndExtensionFollowTheProposedName) {
+  struct {
+    const char *name;
+    const char *filter;
+    const char *suffix;
+  } const cases[] = {
+      {"file.zip", "*.zip (*.zip)", "zip"},
+      {"archive.tar.gz", "*.gz (*.gz)", "gz"},
+      {"get.php?id=5", "*.php?id=5 (*.php?id=5)", "php?id=5"},
+      {"README", "*.* (*)", ""},
+  };
+  TfrmURL *window = Open();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TargetFileName = QString::fromLatin1(c.name);
+    TSaveDialog dialog;
+    window->PrepareSaveDialog(dialog);
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QString::fromLatin1(c.filter)});
+    EXPECT_EQ(dialog.defaultSuffix(), QString::fromLatin1(c.suffix));
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(folder_.path()).absolutePath());
+  }
+}
+
+TEST_F(MainWindowTest, AFailedCheckOrAMissingNameKeepsTheBoxAndTheHistory) {
+  server_.Answer("/", tServerAnswer::Ok("root"));
+  server_.Answer("/gone.zip", tServerAnswer::Status(404, "missing"));
+  struct {
+    QString url;
+    QString message;
+  } const cases[] = {
+      {server_.Url("/gone.zip"), kWrongUrl},
+      {server_.Url("/"), kBadFileName},
+      {LoopbackServer::RefusedUrl("/a.zip"), kWrongUrl},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    TfrmURL *window = Open();
+    tModalAnswer answer;
+    answer.ClickButton(QStringLiteral("Close"));
+    Download(c.url);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].text, c.message);
+    EXPECT_EQ(answer.Seen()[0].buttons, QStringList{QStringLiteral("Close")});
+    EXPECT_EQ(window->Page(), pgWork);
+    EXPECT_EQ(window->cmbUrl->currentText(), c.url);
+    EXPECT_EQ(window->cmbUrl->count(), 0);
+  }
+}
+
+TEST_F(MainWindowTest, ACancelledSaveDialogReturnsWithTheAddressInTheHistory) {
+  server_.Answer("/f.bin", tServerAnswer::Ok("x"));
+  TfrmURL *window = Open();
+  const QString url = server_.Url("/f.bin");
+  tModalAnswer answer;
+  answer.PressEscape();
+  Download(url);
+  ASSERT_EQ(answer.Seen().size(), 1u);
+  EXPECT_EQ(answer.Seen()[0].className, QStringLiteral("TSaveDialog"));
+  EXPECT_EQ(window->Page(), pgWork);
+  EXPECT_EQ(window->cmbUrl->currentText(), QString());
+  EXPECT_EQ(History(window), QStringList{url});
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("f.bin"))));
+}
+
+TEST_F(MainWindowTest, HistoryKeepsEachAddressOnceMostRecentFirst) {
+  for (const char *path : {"/a.zip", "/b.zip", "/c.zip", "/A.zip"})
+    server_.Answer(path, tServerAnswer::Ok("x"));
+  const QString a = server_.Url("/a.zip"), b = server_.Url("/b.zip"), c = server_.Url("/c.zip"),
+                upperA = server_.Url("/A.zip");
+  struct {
+    QString url;
+    QStringList history;
+  } const steps[] = {
+      {a, {a}},
+      {b, {b, a}},
+      {c, {c, b, a}},
+      {a, {a, c, b}},              // reused from further down: moves to the top
+      {a, {a, c, b}},              // the top reused: unchanged
+      {upperA, {upperA, a, c, b}}, // differs in case only: a new entry
+  };
+  TfrmURL *window = Open();
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.url.toStdString());
+    tModalAnswer answer;
+    answer.PressEscape(); // cancel the save dialog: the history is kept already
+    Download(step.url);
+    EXPECT_EQ(History(window), step.history);
+  }
+}
+
+// A body of 200000 bytes held by the server after 100000 of them.
+class StopTest : public MainWindowTest {
+protected:
+  static constexpr int kHeldAt = 100000;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    body_ = LoopbackServer::Pattern(2 * kHeldAt);
+    server_.Answer("/big.bin", tServerAnswer::Gated(body_, kHeldAt));
+  }
+  // Answers the save dialog with target and, once the transfer is held, runs whileHeld.
+  // Further answers are scheduled by the caller before it calls Download.
+  void WhenHeld(tModalAnswer &answer, const QString &target, std::function<void()> whileHeld) {
+    ChooseInSaveDialog(answer, target);
+    answer.ClickButton(QStringLiteral("Yes"));
+    When(
+        [this] {
+          return window_ && window_->Page() == pgLoad &&
+                 window_->LastOutcome().bytesWritten == std::uint64_t(kHeldAt);
+        },
+        std::move(whileHeld));
+  }
+  QString Url() const { return server_.Url("/big.bin"); }
+  QByteArray body_;
+};
+
+TEST_F(StopTest, StopThenYesOrCancelDecidesAboutThePartialFile) {
+  struct {
+    const char *removeAnswer;
+    bool kept;
+  } const cases[] = {{"Yes", false}, {"Cancel", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.removeAnswer);
+    TfrmURL *window = Open();
+    const QString target = Path(QStringLiteral("big.bin"));
+    QFile::remove(target);
+    tModalAnswer answer;
+    WhenHeld(answer, target, [this] { window_->btnStop->click(); });
+    answer.ClickButton(QStringLiteral("Yes"));
+    answer.ClickButton(QString::fromLatin1(c.removeAnswer));
+    Download(Url());
+    // The stop question is answered after the Stop click; the remove question follows.
+    ASSERT_EQ(answer.Seen().size(), 4u);
+    EXPECT_EQ(answer.Seen()[2].text, kAbortQuestion);
+    EXPECT_EQ(answer.Seen()[2].buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(answer.Seen()[3].text, kRemoveQuestion);
+    EXPECT_EQ(answer.Seen()[3].buttons,
+              (QStringList{QStringLiteral("Yes"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(window->LastOutcome().end, deStopped);
+    EXPECT_EQ(QFile::exists(target), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(ReadFile(target), body_.left(kHeldAt));
+    }
+    EXPECT_EQ(window->Page(), pgWork);
+  }
+}
+
+TEST_F(StopTest, StopAnsweredNoLetsTheTransferFinish) {
+  TfrmURL *window = Open();
+  const QString target = Path(QStringLiteral("big.bin"));
+  tModalAnswer answer;
+  WhenHeld(answer, target, [this] {
+    window_->btnStop->click();
+    server_.OpenGate();
+  });
+  answer.ClickButton(QStringLiteral("No"));
+  Download(Url());
+  EXPECT_EQ(answer.Seen().size(), 3u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_EQ(window->LastOutcome().end, deCompleted);
+  EXPECT_EQ(ReadFile(target), body_);
+}
+
+TEST_F(StopTest, TheLoadPageShowsTheGaugeOrTheBarWithTheCount) {
+  tServerAnswer withoutLength = tServerAnswer::Gated(LoopbackServer::Pattern(2 * kHeldAt), kHeldAt);
+  withoutLength.framing = tServerAnswer::tFraming::Close;
+  struct {
+    bool declared;
+    const char *info;
+  } const cases[] = {{true, "It remains to download "}, {false, "Downloaded "}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.declared);
+    if (!c.declared) server_.Answer("/big.bin", withoutLength);
+    TfrmURL *window = Open();
+    tModalAnswer answer;
+    bool checked = false;
+    WhenHeld(answer, Path(QStringLiteral("load.bin")), [&] {
+      // The widgets take the values at screen rate: wait for them.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [window] { return window->lblLoad->text() == QStringLiteral("100,000"); }, 2000))
+          << window->lblLoad->text().toStdString();
+      EXPECT_EQ(window->lblInfo->text(), QString::fromLatin1(c.info));
+      EXPECT_EQ(window->Gauge->isVisible(), c.declared);
+      EXPECT_EQ(window->ProgressBar->isVisible(), !c.declared);
+      if (c.declared) {
+        EXPECT_EQ(window->Gauge->PercentDone(), 50);
+      }
+      // The row reads info text, count, " byte ", flush right.
+      EXPECT_LT(window->lblInfo->x(), window->lblLoad->x());
+      EXPECT_EQ(window->lblInfo->geometry().right() + 1, window->lblLoad->x());
+      EXPECT_EQ(window->lblLoad->geometry().right() + 1, window->lblByte->x());
+      EXPECT_EQ(window->lblByte->geometry().right() + 1, window->pnlInformation->width());
+      checked = true;
+      server_.OpenGate();
+    });
+    Download(Url());
+    server_.CloseGate();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(window->LastOutcome().end, deCompleted);
+  }
+}
+
+TEST_F(MainWindowTest, AFailedOpenLeavesAFileTheUserHadUntouched) {
+  server_.Answer("/doc.txt", tServerAnswer::Ok("new"));
+  const QString target = Path(QStringLiteral("doc.txt"));
+  {
+    QFile mine(target);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+  }
+  TfrmURL *window = Open();
+  tModalAnswer answer;
+  // The check passes; by the time the download opens, the server answers 500.
+  answer.Run([&](QWidget *dialog) {
+    server_.Answer("/doc.txt", tServerAnswer::Status(500, "broken"));
+    auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_NE(fileDialog, nullptr);
+    Type(fileDialog, target);
+  });
+  answer.ClickButton(QStringLiteral("Yes")); // replace the existing file
+  answer.ClickButton(QStringLiteral("Close"));
+  Download(server_.Url("/doc.txt"));
+  ASSERT_EQ(answer.Seen().size(), 3u);
+  EXPECT_EQ(answer.Seen()[2].text, kErrorLoading);
+  EXPECT_EQ(answer.Seen()[2].buttons, QStringList{QStringLiteral("Close")});
+  EXPECT_EQ(window->LastOutcome().end, deOpenFailed);
+  EXPECT_EQ(ReadFile(target), QByteArray("mine"));
+  EXPECT_EQ(window->Page(), pgWork);
+}
+
+TEST_F(MainWindowTest, ABodyCutShortOffersToRemoveTheFileItCreated) {
+  server_.Answer("/cut.bin", tServerAnswer::CutShort(LoopbackServer::Pattern(5000), 9000));
+  const QString target = Path(QStringLiteral("cut.bin"));
+  Open();
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, target);
+  answer.ClickButton(QStringLiteral("Yes"));
+  answer.ClickButton(QStringLiteral("Yes"));
+  Download(server_.Url("/cut.bin"));
+  ASSERT_EQ(answer.Seen().size(), 3u);
+  EXPECT_EQ(answer.Seen()[2].text, kRemoveQuestion);
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+} // namespace

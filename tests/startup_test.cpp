@@ -1,0 +1,231 @@
+// The windows of start-up: the icon drawing, the splash window, the
+// already-running window and the guard's error messages.
+#include "app/FrmLoading.h"
+#include "app/FrmRunning.h"
+#include "app/GuiState.h"
+#include "app/IconDrawing.h"
+#include "app/InstanceGuard.h"
+#include "app/ProgramEnd.h"
+#include "app/ProgramState.h"
+#include "app/Shape.h"
+#include "kit/Placement.h"
+#include "kit/RxLabel.h"
+#include "kit/VornBitBtn.h"
+#include "language/Language.h"
+#include "support/ModalAnswer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// An icon whose left half is red and right half blue.
+QPixmap TwoColourIcon(int width, int height) {
+  QPixmap icon(width, height);
+  icon.fill(Qt::blue);
+  QPainter painter(&icon);
+  painter.fillRect(0, 0, width / 2, height, Qt::red);
+  return icon;
+}
+
+QColor PixelOf(const QLabel &image, int x, int y) {
+  return image.pixmap().toImage().pixelColor(x, y);
+}
+
+// Sends a mouse event to control at a point inside it.
+void SendMouse(QWidget *control, QEvent::Type type, QPoint local, QPoint global,
+               Qt::MouseButton button) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(local), QPointF(global), button, held, Qt::NoModifier);
+  QApplication::sendEvent(control, &event);
+}
+
+} // namespace
+
+TEST(IconDrawing, ScalesByHeightAndCutsOff) {
+  struct Case {
+    QSize icon;
+    QSize image;
+    QPoint lastPainted; // bottom-right pixel of the drawn icon inside the image
+    QColor farCorner;   // the image's bottom-right pixel
+  };
+  const std::vector<Case> cases = {
+      {{32, 32}, {64, 64}, {63, 63}, Qt::blue},
+      {{48, 48}, {64, 64}, {63, 63}, Qt::blue},        // ratio 4/3 fills the image
+      {{32, 16}, {64, 64}, {63, 63}, Qt::red},         // 128 x 64, only the left half fits
+      {{16, 16}, {64, 32}, {31, 31}, Qt::transparent}, // 32 x 32, the rest stays clear
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.icon.width() << "x" << c.icon.height());
+    QLabel image;
+    image.resize(c.image);
+    DrawIconScaled(TwoColourIcon(c.icon.width(), c.icon.height()), &image, true);
+    EXPECT_EQ(image.pixmap().size(), c.image);
+    EXPECT_EQ(PixelOf(image, 0, 0), QColor(Qt::red));
+    EXPECT_NE(PixelOf(image, c.lastPainted.x(), c.lastPainted.y()).alpha(), 0);
+    EXPECT_EQ(PixelOf(image, c.image.width() - 1, c.image.height() - 1), c.farCorner);
+  }
+  QLabel opaque;
+  opaque.resize(64, 32);
+  DrawIconScaled(TwoColourIcon(16, 16), &opaque, false);
+  EXPECT_EQ(PixelOf(opaque, 63, 31), QColor(Qt::white));
+}
+
+TEST(SplashWindow, ShowsIconAndLoadingUntilRemoved) {
+  ShowSplashWindow();
+  auto *splash = qobject_cast<TfrmLoading *>(frmLoading.data());
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(splash->size(), QSize(345, 108));
+  EXPECT_EQ(splash->pnlGeneralWork->geometry(), QRect(12, 12, 321, 84));
+  EXPECT_EQ(splash->imgIcon->pixmap().size(), QSize(64, 64));
+  EXPECT_EQ(splash->lblLoading->text(), "Loading");
+  EXPECT_EQ(splash->lblLoading->font().pixelSize(), 64);
+  // Against the right edge of the card's border, its full client height.
+  const QRect label = splash->lblLoading->geometry();
+  EXPECT_EQ(label.right(), 310);
+  EXPECT_EQ(label.top(), 10);
+  EXPECT_EQ(label.height(), 64);
+
+  RemoveSplashWindow();
+  EXPECT_FALSE(splash->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmLoading.isNull());
+  RemoveSplashWindow(); // a later activation finds nothing to remove
+}
+
+TEST(SplashWindow, RussianCaptionIsSmaller) {
+  interfaceLanguage = lnRussian;
+  TfrmLoading splash;
+  interfaceLanguage = lnEnglish;
+  EXPECT_EQ(splash.lblLoading->text(), "Загрузка  ");
+  EXPECT_EQ(splash.lblLoading->font().pointSize(), 36);
+}
+
+class RunningWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ProgramTitle = QStringLiteral("Tarvel");
+    window = std::make_unique<TfrmRunning>();
+    window->move(300, 300);
+    window->show();
+  }
+  void TearDown() override { ShowAboutProc = nullptr; }
+  std::unique_ptr<TfrmRunning> window;
+};
+
+TEST_F(RunningWindow, LooksAsDesigned) {
+  EXPECT_EQ(window->size(), QSize(500, 160));
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->lblText->text(), "Program is already running");
+  EXPECT_EQ(window->lblTitle->text(), "Tarvel");
+  EXPECT_EQ(window->btnClose->text(), "Close");
+  EXPECT_EQ(window->Shape->geometry(), QRect(10, 10, 480, 140));
+  // Clipped to the ellipse inside its bounds.
+  const QRegion mask = window->mask();
+  EXPECT_TRUE(mask.contains(QPoint(250, 80)));
+  EXPECT_TRUE(mask.contains(QPoint(2, 80)));
+  EXPECT_FALSE(mask.contains(QPoint(3, 3)));
+  EXPECT_FALSE(mask.contains(QPoint(496, 156)));
+}
+
+TEST_F(RunningWindow, KeysEscapeClosesF1AsksForAboutOthersIgnored) {
+  QTest::keyClick(window.get(), Qt::Key_F1); // no About window yet: nothing happens
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  QTest::keyClick(window.get(), Qt::Key_A);
+  EXPECT_TRUE(window->isVisible());
+  int abouts = 0;
+  ShowAboutProc = [&abouts] { ++abouts; };
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(abouts, 1);
+  EXPECT_TRUE(window->isVisible());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunningWindow, CloseButtonCloses) {
+  QTest::mouseClick(window->btnClose, Qt::LeftButton);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunningWindow, DragWithAnyButtonThenSnapIntoWorkArea) {
+  const QRect area = WorkArea();
+  for (QWidget *control :
+       {static_cast<QWidget *>(window->lblTitle), static_cast<QWidget *>(window->Shape),
+        static_cast<QWidget *>(window.get())}) {
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+      SCOPED_TRACE(testing::Message() << control->metaObject()->className() << " " << button);
+      window->move(300, 300);
+      const QPoint local(20, 20);
+      const QPoint press = control->mapToGlobal(local);
+      SendMouse(control, QEvent::MouseButtonPress, local, press, button);
+      EXPECT_TRUE(window->Dragging());
+      SendMouse(control, QEvent::MouseMove, local, press + QPoint(-40, 25), button);
+      EXPECT_EQ(window->pos(), QPoint(260, 325));
+      // Far off the screen, then released: back inside the work area.
+      SendMouse(control, QEvent::MouseMove, local, press + QPoint(-5000, -5000), button);
+      SendMouse(control, QEvent::MouseButtonRelease, local, press + QPoint(-5000, -5000), button);
+      EXPECT_FALSE(window->Dragging());
+      EXPECT_TRUE(area.contains(window->frameGeometry()))
+          << window->pos().x() << "," << window->pos().y();
+    }
+  }
+  // A release without a press moves nothing.
+  window->move(-100, -100);
+  SendMouse(window.get(), QEvent::MouseButtonRelease, QPoint(5, 5), QPoint(-95, -95),
+            Qt::LeftButton);
+  EXPECT_EQ(window->pos(), QPoint(-100, -100));
+}
+
+TEST(AlreadyRunning, ShownModallyUntilEscapeOrClose) {
+  ProgramTitle = QStringLiteral("Tarvel");
+  tModalAnswer answer;
+  answer.PressEscape();
+  answer.ClickButton(QStringLiteral("Close"));
+  ShowAlreadyRunning();
+  ShowAlreadyRunning();
+  ASSERT_EQ(answer.Seen().size(), 2u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  const tModalSeen &seen = answer.Seen()[0];
+  EXPECT_EQ(seen.className, "TfrmRunning");
+  EXPECT_EQ(seen.text, "Program is already running\nTarvel");
+  // Centred on the screen.
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  EXPECT_EQ(seen.geometry.topLeft(),
+            QPoint((screen.width() - 500) / 2, (screen.height() - 160) / 2) + screen.topLeft());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(InstanceGuardMessages, BadArgumentsShowTheirTextAndEndTheProgram) {
+  struct Case {
+    QString name;
+    std::int32_t size;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("  \t "), 32, QStringLiteral("Incorrect parameter")},
+      {QStringLiteral("Tarvel_startup_test"), 0, QStringLiteral("Incorrect parameter")},
+      {QString(300, u'n'), 32, QStringLiteral("Invalid memory allocate.")},
+  };
+  for (const Case &c : cases) {
+    tModalAnswer answer;
+    answer.PressEscape();
+    int exitCode = -1;
+    try {
+      IsFirstInstance(c.name, c.size);
+    } catch (const tProgramEnd &end) {
+      exitCode = end.exitCode;
+    }
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].className, "TfrmVornMsg");
+    EXPECT_EQ(answer.Seen()[0].text, c.text);
+  }
+}

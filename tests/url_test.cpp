@@ -1,0 +1,173 @@
+// Address normalisation, the address check, the connection probe, the proposed file name and
+// the history look-up.
+#include "app/ProgramState.h"
+#include "download/UrlChecks.h"
+#include "platform/HttpRequest.h"
+#include "support/LoopbackServer.h"
+#include "support/SilentListener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+TEST(UrlChecks, NormaliseUrl) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"host/file.zip", "http://host/file.zip"},
+      {"HTTP://Host/a.txt", "HTTP://Host/a.txt"}, // found in any case, capitals kept
+      {"hTTp://h/x", "hTTp://h/x"},
+      {"host\\dir\\a.txt", "http://host/dir/a.txt"},
+      {"http://host\\a.txt", "http://host/a.txt"},
+      // Found anywhere, not only at the start.
+      {"go.example/out?to=http://x.example/f", "go.example/out?to=http://x.example/f"},
+      // https is used as it stands, in any case; backslashes still turn.
+      {"https://host/a", "https://host/a"},
+      {"HTTPS://Host\\a", "HTTPS://Host/a"},
+      // https only counts at the start; other schemes get the prefix.
+      {" https://host/a", "http:// https://host/a"},
+      {"ftp://host/a", "http://ftp://host/a"},
+      {"https:\\\\host", "http://https://host"}, // the scheme test sees the backslashes
+      {"", "http://"},
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ(NormaliseUrl(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+}
+
+TEST(UrlChecks, TargetNameFromUrl) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"host/file.zip", "file.zip"},
+      {"http://host/dir/file.zip", "file.zip"},
+      {"HTTP://Host/A.TXT", "A.TXT"},
+      {"host\\dir\\a.txt", "a.txt"},
+      {"https://host/a.txt", "a.txt"},
+      {"http://host/get.php?id=5", "get.php?id=5"}, // query, escapes and all stay
+      {"http://host/my%20file.zip#top", "my%20file.zip#top"},
+      {"http://host/a:b*c", "a:b*c"},
+      {"http://host//", ""},
+      {"http://host/dir/", ""},
+      {"http://host", ""},
+      {"host", ""},
+      {"", ""},
+      {"http://host/a//b", "b"},
+      {"go.example/out?to=http://x.example/f.zip", "f.zip"},
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ(TargetNameFromUrl(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+}
+
+TEST(UrlChecks, IndexOfText) {
+  const QStringList history{"http://b/x", "http://a/y", "http://b/x", ""};
+  EXPECT_EQ(IndexOfText(history, "http://b/x"), 0); // the first of two equal items
+  EXPECT_EQ(IndexOfText(history, "http://a/y"), 1);
+  EXPECT_EQ(IndexOfText(history, "http://A/y"), -1); // case counts
+  EXPECT_EQ(IndexOfText(history, "http://a/y "), -1);
+  EXPECT_EQ(IndexOfText(history, ""), 3);
+  EXPECT_EQ(IndexOfText({}, "http://a/y"), -1);
+  EXPECT_EQ(IndexOfText({}, ""), -1);
+}
+
+class CheckUrlTest : public ::testing::Test {
+protected:
+  LoopbackServer server;
+  // The address without "http://", as the user may type it.
+  QString Typed(const QByteArray &path) const { return server.Url(path).mid(7); }
+};
+
+TEST_F(CheckUrlTest, PassesOnlyFinal200And302) {
+  server.Answer("/ok", tServerAnswer::Ok("hello"));
+  server.Answer("/found", tServerAnswer::Status(302, "no location"));
+  server.Answer("/to-ok", tServerAnswer::Redirect(302, "/via"));
+  server.Answer("/via", tServerAnswer::Redirect(301, "/ok"));
+  server.Answer("/to-missing", tServerAnswer::Redirect(302, "/missing"));
+  server.Answer("/missing", tServerAnswer::Status(404, "not here"));
+  server.Answer("/broken", tServerAnswer::Status(500, "broken"));
+  server.Answer("/created", tServerAnswer::Status(201, ""));
+  server.Answer("/loop", tServerAnswer::Redirect(302, "/loop"));
+  server.Answer("/chunked", tServerAnswer::Chunked("abc"));
+
+  const std::pair<QString, bool> cases[] = {
+      {server.Url("/ok"), true},
+      {Typed("/ok"), true},
+      {server.Url("/ok").toUpper().replace("/OK", "/ok"), true},
+      {server.Url("/found"), true},
+      {server.Url("/to-ok"), true},
+      {server.Url("/chunked"), true},
+      {server.Url("/to-missing"), false},
+      {server.Url("/missing"), false},
+      {server.Url("/broken"), false},
+      {server.Url("/created"), false},
+      {server.Url("/loop"), false},
+      {LoopbackServer::RefusedUrl("/ok"), false},
+      // "http://" only inside the query: no prefix, and without a scheme the address fails.
+      {Typed("/ok") + "?to=http://127.0.0.1/", false},
+      {server.Url("/ok") + "?to=http://127.0.0.1/", true},
+      {Typed("/ok").replace("/", "\\"), true},
+  };
+  for (const auto &[url, expected] : cases)
+    EXPECT_EQ(CheckUrl(url), expected) << url.toStdString();
+}
+
+TEST_F(CheckUrlTest, SendsAgentAndNoCacheHeaders) {
+  server.Answer("/ok", tServerAnswer::Ok("hello"));
+  ASSERT_TRUE(CheckUrl(server.Url("/ok")));
+  const std::optional<tRecordedRequest> r = server.LastRequest("/ok");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->method, "GET");
+  EXPECT_EQ(r->Header("User-Agent"), "DizeROR:/1.0");
+  EXPECT_EQ(r->Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(r->Header("Pragma"), "no-cache");
+}
+
+TEST_F(CheckUrlTest, ReadsNoBody) {
+  server.Answer("/endless", tServerAnswer::Endless());
+  server.Answer("/huge", tServerAnswer::Huge(5ull << 30, true));
+  server.Answer("/stall", tServerAnswer::Stall());
+  for (const QByteArray path : {"/endless", "/huge", "/stall"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CheckUrl(server.Url(path))) << path.toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << path.toStdString();
+  }
+}
+
+// Takes the full answer time-out (half a minute): the check has no way to be stopped, so
+// only the time-out keeps a silent server from holding the program forever.
+TEST(CheckUrlSilent, GivesUpOnAServerThatNeverAnswers) {
+  SilentListener silent;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(CheckUrl(silent.Url()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kConnectTimeout + kResponseTimeout + 10s);
+}
+
+TEST(CheckUrlTls, HttpsPassesOnlyWithATrustedCertificate) {
+  LoopbackServer server(true);
+  server.Answer("/ok", tServerAnswer::Ok("secret"));
+  const QString url = server.Url("/ok");
+  ASSERT_TRUE(url.startsWith("https://"));
+  tHttpRequest::SetCaFile(server.CaFile());
+  EXPECT_TRUE(CheckUrl(url));
+  EXPECT_TRUE(CheckUrl(url.toUpper().replace("/OK", "/ok")));
+  EXPECT_FALSE(CheckUrl(url.mid(8))); // plain http to a TLS port
+  tHttpRequest::SetCaFile({});
+  EXPECT_FALSE(CheckUrl(url));
+}
+
+TEST(ProbeInternet, AsksTheAddressFromTheEnvironment) {
+  LoopbackServer server;
+  server.Answer("/", tServerAnswer::Ok("home"));
+  EXPECT_TRUE(QString::fromLatin1(kProbeUrl).startsWith("http://"));
+  EXPECT_TRUE(QString::fromLatin1(kProbeUrl).endsWith("/"));
+
+  qputenv(kProbeUrlVariable, server.Url("/").toUtf8());
+  InternetAvailable = false;
+  ProbeInternet();
+  EXPECT_TRUE(InternetAvailable);
+  EXPECT_TRUE(server.LastRequest("/"));
+
+  qputenv(kProbeUrlVariable, LoopbackServer::RefusedUrl().toUtf8());
+  ProbeInternet();
+  EXPECT_FALSE(InternetAvailable);
+
+  qunsetenv(kProbeUrlVariable);
+  EXPECT_EQ(ProbeUrl(), QString::fromLatin1(kProbeUrl));
+}
