@@ -3,7 +3,7 @@
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
 #include "app/ProgramState.h"
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 #include "kit/GradientCaption.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"

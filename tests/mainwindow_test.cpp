@@ -1,7 +1,7 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
 #include "app/ProgramState.h"
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/TextLabel.h"
@@ -185,6 +185,17 @@ TEST_F(MainWindowTest, ExitOnTheNoConnectionPageClosesWithoutAQuestion) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
   EXPECT_TRUE(answer.Seen().empty());
   EXPECT_FALSE(MainWindowActivated);
+}
+
+TEST_F(MainWindowTest, ClosingStopsTheScrollingFadesOutAndFreesTheWindow) {
+  TfrmURL *window = Open();
+  ASSERT_TRUE(window->SecretPanel->Active());
+  EXPECT_TRUE(window->close());
+  // The fade has run to its end before the window went; freeing it follows.
+  EXPECT_EQ(window->windowOpacity(), 0.0);
+  EXPECT_FALSE(window->SecretPanel->Active());
+  EXPECT_FALSE(MainWindowActivated);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileCheckingOrLoading) {

@@ -107,6 +107,7 @@ TEST(SplashWindow, RussianCaptionIsSmaller) {
   interfaceLanguage = lnEnglish;
   EXPECT_EQ(splash.lblLoading->text(), "Загрузка  ");
   EXPECT_EQ(splash.lblLoading->font().pointSize(), 36);
+  EXPECT_EQ(splash.lblLoading->geometry().right(), 310);
 }
 
 class RunningWindow : public ::testing::Test {

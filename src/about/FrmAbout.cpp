@@ -5,7 +5,7 @@
 #include "app/CursorSet.h"
 #include "app/IconDrawing.h"
 #include "app/ProgramState.h"
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"

@@ -4,6 +4,7 @@
 #include "app/GuiState.h"
 #include "app/IconDrawing.h"
 #include "kit/Colors.h"
+#include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/RxLabel.h"
@@ -17,41 +18,6 @@
 #include <QShowEvent>
 #include <QThread>
 
-namespace {
-
-// A panel of the classic look: a face colour inside a raised and a lowered
-// one-pixel bevel.
-class tBevelPanel : public QWidget {
-public:
-  tBevelPanel(const QColor &face, QWidget *parent) : QWidget(parent), face_(face) {}
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), face_);
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    // The inner bevel lies inside the border, around the client area.
-    const QRect inner = outer.adjusted(11, 11, -11, -11);
-    Bevel(painter, outer, clWhite, clGray);
-    Bevel(painter, inner, clGray, clWhite);
-  }
-
-private:
-  static void Bevel(QPainter &painter, const QRect &frame, const QColor &topLeft,
-                    const QColor &bottomRight) {
-    painter.setPen(topLeft);
-    painter.drawLine(frame.topLeft(), frame.topRight());
-    painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-    painter.drawLine(frame.topRight(), frame.bottomRight());
-  }
-
-  QColor face_;
-};
-
-} // namespace
-
 TfrmLoading::TfrmLoading(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setFixedSize(345, 108);
@@ -62,19 +28,23 @@ TfrmLoading::TfrmLoading(QWidget *parent)
   setPalette(palette);
   setAutoFillBackground(true);
 
-  // Olive face, raised outer and lowered inner bevel of one pixel, border 10.
-  pnlGeneralPanel = new tBevelPanel(clOlive, this);
+  pnlGeneralPanel = new TDockPanel(this);
   pnlGeneralPanel->setGeometry(0, 0, 345, 108);
-  // The white card fills the client area inside the bevels and the border.
-  pnlGeneralWork = new QWidget(pnlGeneralPanel);
-  pnlGeneralWork->setGeometry(12, 12, 321, 84);
-  pnlGeneralWork->setPalette(QPalette(clWhite, clWhite));
-  pnlGeneralWork->setAutoFillBackground(true);
+  pnlGeneralPanel->SetBevelOuter(bvRaised);
+  pnlGeneralPanel->SetBevelInner(bvLowered);
+  pnlGeneralPanel->SetBorderWidth(10);
+  pnlGeneralPanel->SetColor(clOlive);
+
+  pnlGeneralWork = new TDockPanel(pnlGeneralPanel);
+  pnlGeneralWork->SetBevelOuter(bvNone);
+  pnlGeneralWork->SetBevelInner(bvNone);
+  pnlGeneralWork->SetBorderWidth(10);
+  pnlGeneralWork->SetColor(clWhite);
+  pnlGeneralPanel->Dock(pnlGeneralWork, dkClient);
 
   imgIcon = new QLabel(pnlGeneralWork);
   imgIcon->setGeometry(10, 10, 64, 64);
 
-  // Right-aligned inside the card's border of 10, the full client height.
   lblLoading = new TRxLabel(QStringLiteral("Loading"), pnlGeneralWork);
   lblLoading->setFont(DesignFont(QStringLiteral("Times New Roman"), 64, fsBold));
   lblLoading->setFontColor(clRed);
@@ -84,14 +54,9 @@ TfrmLoading::TfrmLoading(QWidget *parent)
   lblLoading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   lblLoading->setTransparent(true);
   lblLoading->setAutoSize(true);
+  pnlGeneralWork->Dock(lblLoading, dkRight, true);
 
   FormCreate();
-}
-
-void TfrmLoading::DockLoadingRight() {
-  const QRect room = pnlGeneralWork->rect().adjusted(10, 10, -10, -10);
-  const int width = lblLoading->sizeHint().width();
-  lblLoading->setGeometry(room.right() + 1 - width, room.top(), width, room.height());
 }
 
 void TfrmLoading::FormCreate() {
@@ -100,8 +65,8 @@ void TfrmLoading::FormCreate() {
     font.setPointSize(36);
     lblLoading->setFont(font);
     lblLoading->setText(QStringLiteral("Загрузка  "));
+    pnlGeneralWork->Realign();
   }
-  DockLoadingRight();
   SetControlCursor(this, 3);
   SetControlCursor(pnlGeneralPanel, 3);
   SetControlCursor(pnlGeneralWork, 3);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class TDockPanel;
 class TRxLabel;
 
 class TfrmLoading : public QWidget {
@@ -13,8 +14,8 @@ class TfrmLoading : public QWidget {
 public:
   explicit TfrmLoading(QWidget *parent = nullptr);
 
-  QWidget *pnlGeneralPanel;
-  QWidget *pnlGeneralWork;
+  TDockPanel *pnlGeneralPanel;
+  TDockPanel *pnlGeneralWork;
   QLabel *imgIcon;
   TRxLabel *lblLoading;
 
@@ -22,7 +23,6 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  void DockLoadingRight();
   void FormCreate();
   void FormShow();
 };

@@ -2,7 +2,7 @@
 // the Download button's sequence and the Stop button.
 #include "app/GuiState.h"
 #include "app/ProgramState.h"
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 #include "download/DownloadEngine.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"

@@ -4,7 +4,7 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
+  // The loopback server must be reached directly, whatever proxy the machine has.
+  qputenv("no_proxy", "127.0.0.1,localhost");
+  qputenv("NO_PROXY", "127.0.0.1,localhost");
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

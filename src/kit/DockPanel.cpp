@@ -1,4 +1,4 @@
-#include "download/DockPanel.h"
+#include "kit/DockPanel.h"
 
 #include "kit/Colors.h"
 
