@@ -3,9 +3,13 @@
 #include "app/InstanceCheck.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,4 +114,39 @@ TEST(InstanceGuard, SameProcessAskingTwiceIsNoLongerFirst) {
   EXPECT_EQ(CheckFirstInstance(name, 32), icFirst);
   EXPECT_EQ(CheckFirstInstance(QStringLiteral(" ") + name, 32), icAlreadyRunning);
   EXPECT_EQ(AskOnce(name), "running"); // still held by this process
+}
+
+// Whether a process holds the marker of that name, seen from outside without
+// taking it: the bound abstract sockets are listed with a leading "@".
+bool MarkerHeld(const QString &name) {
+  QFile sockets(QStringLiteral("/proc/net/unix"));
+  if (!sockets.open(QIODevice::ReadOnly)) return false;
+  const QByteArray key = "@tarvel-instance." + QByteArray::number(::getuid()) + '.' + name.toUtf8();
+  for (const QByteArray &line : sockets.readAll().split('\n'))
+    if (line.endsWith(" " + key)) return true;
+  return false;
+}
+
+TEST(InstanceGuard, TheProgramHoldsItsMarkerForItsWholeRun) {
+  const QString name = QStringLiteral("One_Instalation_Program_Tarvel_01_May_2013");
+  if (MarkerHeld(name)) GTEST_SKIP() << "a Tarvel runs on this machine already";
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // A refused loopback port: the start-up probe fails at once and goes nowhere.
+  environment.insert(QStringLiteral("TARVEL_PROBE_URL"), QStringLiteral("http://127.0.0.1:9/"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TARVEL_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QDeadlineTimer deadline(30000);
+  while (!MarkerHeld(name) && !deadline.hasExpired() && program.state() == QProcess::Running)
+    QThread::msleep(20);
+  ASSERT_TRUE(MarkerHeld(name));
+  EXPECT_EQ(program.state(), QProcess::Running);
+  EXPECT_EQ(AskOnce(name), "running");
+
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_FALSE(MarkerHeld(name));
+  EXPECT_EQ(AskOnce(name), "first");
 }

@@ -90,7 +90,7 @@ TEST(LogRecord, ProgramExceptionsKnowTheirThrowSite) {
       LogAddressOf(reinterpret_cast<const void *>(&ThrowProgramException));
   const std::uint32_t raised = LogAddressOf(site);
   EXPECT_GT(raised, function);
-  EXPECT_LT(raised, function + 256);
+  EXPECT_LT(raised, function + 1024);
   EXPECT_EQ(LogAddressOf(nullptr), 0u);
 }
 

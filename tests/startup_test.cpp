@@ -8,6 +8,7 @@
 #include "app/ProgramEnd.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
+#include "kit/DockPanel.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/VornBitBtn.h"
