@@ -2,12 +2,15 @@
 #include "about/FrmAbout.h"
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
+#include "app/Application.h"
 #include "app/ProgramState.h"
 #include "kit/DockPanel.h"
 #include "kit/GradientCaption.h"
+#include "kit/MessageDialog.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/VornBitBtn.h"
+#include "kit/VornMsg.h"
 #include "kit/VornRxLabel.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -398,4 +402,100 @@ TEST(AboutWindow, ShowAboutWindowDestroysTheWindowExactlyOnce) {
   EXPECT_TRUE(betaHidden);
   for (QWidget *widget : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<TfrmAbout *>(widget), nullptr);
+}
+
+namespace {
+
+// The top-level window of type T that is showing, if any.
+template <typename T> T *ShownWindow() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<T *>(widget); window && window->isVisible()) return window;
+  return nullptr;
+}
+
+// Closes the next About window once it has come to rest; counts its destruction.
+void CloseAboutWhenAtRest(int &destroyed, const std::function<void()> &atRest = nullptr) {
+  Repeatedly([&destroyed, atRest] {
+    TfrmAbout *window = ShownWindow<TfrmAbout>();
+    if (!window || !window->AtRest()) return false;
+    QObject::connect(window, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    if (atRest) atRest();
+    QTest::mouseClick(window->btnClose, Qt::LeftButton);
+    return true;
+  });
+}
+
+} // namespace
+
+// F1 in a message dialog opens the About window above it; closing the About
+// window leaves the dialog open and answering.
+TEST(AboutWindow, OpensFromAMessageDialogThatStaysOpen) {
+  const tAboutEnvironment saved = AboutEnvironment;
+  AboutFixture fixture;
+  AboutEnvironment = fixture.Environment(7);
+  ShowAboutProc = [] { ShowAboutWindow("3.1", "2009-2013", false); };
+  int destroyed = 0;
+  bool dialogBehind = false, dialogAfter = false;
+  Repeatedly([&dialogAfter] {
+    TfrmVornMsg *dialog = ShownWindow<TfrmVornMsg>();
+    if (!dialog || !layoutDone) return false;
+    QTest::keyClick(dialog, Qt::Key_F1); // returns when the About window has closed
+    dialogAfter = dialog->isVisible();
+    dialog->btnOk->click();
+    return true;
+  });
+  CloseAboutWhenAtRest(destroyed,
+                       [&dialogBehind] { dialogBehind = ShownWindow<TfrmVornMsg>() != nullptr; });
+  EXPECT_TRUE(ShowMessageCentred(QStringLiteral("Go on?"), mkQuestion));
+  ShowAboutProc = nullptr;
+  AboutEnvironment = saved;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(dialogBehind);
+  EXPECT_TRUE(dialogAfter);
+  EXPECT_EQ(ShownWindow<TfrmAbout>(), nullptr);
+}
+
+// An exception while the window is being filled goes to the application's
+// handler; the window still opens, and later calls open it again. So does an
+// exception in one of its click handlers: the window keeps working.
+TEST(AboutWindow, ExceptionsInsideTheWindowGoToTheHandler) {
+  auto *application = static_cast<TApplication *>(QApplication::instance());
+  QStringList handled;
+  application->OnException = [&handled](std::exception_ptr exception) {
+    try {
+      std::rethrow_exception(exception);
+    } catch (const std::exception &e) {
+      handled.append(QString::fromUtf8(e.what()));
+    }
+  };
+  RecordingOpener opener;
+  const tAboutEnvironment saved = AboutEnvironment;
+  AboutFixture fixture;
+  // Second 9: the window grows, here from where the filling stopped, to its designed size.
+  AboutEnvironment = fixture.Environment(9);
+  AboutEnvironment.measureCpuSpeed = []() -> double { throw std::runtime_error("no counter"); };
+  int destroyed = 0;
+  QSize restingSize;
+  CloseAboutWhenAtRest(destroyed,
+                       [&restingSize] { restingSize = ShownWindow<TfrmAbout>()->size(); });
+  ShowAboutWindow("3.1", "2009-2013", false);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(handled, QStringList({"no counter"}));
+  EXPECT_EQ(restingSize, QSize(kOuterWidth, kOuterHeight));
+
+  AboutEnvironment = fixture.Environment(7);
+  SetTargetOpener([](const QUrl &) -> bool { throw std::runtime_error("no opener"); });
+  bool stillOpen = false;
+  CloseAboutWhenAtRest(destroyed, [&stillOpen] {
+    TfrmAbout *window = ShownWindow<TfrmAbout>();
+    QTest::mouseClick(window->lblCopyright, Qt::LeftButton);
+    stillOpen = window->isVisible();
+  });
+  ShowAboutWindow("3.1", "2009-2013", false);
+  application->OnException = nullptr;
+  AboutEnvironment = saved;
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(handled, QStringList({"no counter", "no opener"}));
 }

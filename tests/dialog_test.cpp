@@ -256,6 +256,14 @@ TEST_F(DialogTest, AboutEntryPoints) {
   EXPECT_EQ(aboutCalls, 1);
   QTest::mouseDClick(dialog->GradientCaption, Qt::LeftButton, {}, QPoint(60, 10));
   EXPECT_EQ(aboutCalls, 2);
+  // The frame counts as the caption bar; the message, the icon and a right
+  // double click do not.
+  QTest::mouseDClick(dialog.get(), Qt::LeftButton, {}, QPoint(1, dialog->height() / 2));
+  EXPECT_EQ(aboutCalls, 3);
+  QTest::mouseDClick(dialog->lblTitle, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseDClick(dialog->imgIcon, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseDClick(dialog.get(), Qt::RightButton, {}, QPoint(1, dialog->height() / 2));
+  EXPECT_EQ(aboutCalls, 3);
 
   QStringList items;
   QAction *about = nullptr;
@@ -268,7 +276,7 @@ TEST_F(DialogTest, AboutEntryPoints) {
   ASSERT_NE(about, nullptr);
   about->trigger();
   EXPECT_EQ(commands, QList<int>({kAboutCommand}));
-  EXPECT_EQ(aboutCalls, 3);
+  EXPECT_EQ(aboutCalls, 4);
   EXPECT_TRUE(dialog->isVisible());
 }
 

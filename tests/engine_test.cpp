@@ -265,7 +265,8 @@ TEST_F(EngineTest, StopQuestionAnsweredNoIsNoStall) {
   // The question holds the transfer longer than the stall limit; the server is not to blame.
   const QByteArray body = LoopbackServer::Pattern(100000);
   server.Answer("/held", tServerAnswer::Gated(body, 50000));
-  DownloadStallLimit = 300ms;
+  // A limit that a loaded machine does not reach by chance while the data flows.
+  DownloadStallLimit = 1s;
   bool asked = false;
   int processAtHold = -1;
   view.OnCount = [&] {
@@ -275,7 +276,7 @@ TEST_F(EngineTest, StopQuestionAnsweredNoIsNoStall) {
     // Past the processing after the last chunk: the engine is waiting for data.
     if (!asked && processAtHold >= 0 && view.processCount > processAtHold + 1) {
       asked = true;
-      std::this_thread::sleep_for(600ms); // the modal question, answered No
+      std::this_thread::sleep_for(1500ms); // the modal question, answered No
       server.OpenGate();
     }
   };
@@ -291,14 +292,19 @@ TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
   server.Answer("/short", tServerAnswer::CutShort(body, 100000));
   server.Answer("/cutchunked", tServerAnswer::ChunkedCutOff(body));
   server.Answer("/stall", tServerAnswer::Gated(LoopbackServer::Pattern(100000), 70000));
-  DownloadStallLimit = 300ms;
 
+  // Only the stall case has a short silence limit: a hiccup of a loaded machine must not
+  // turn a broken connection into a stall.
   const struct {
     const char *path;
     tDownloadEnd end;
-  } cases[] = {{"/short", deReadFailed}, {"/cutchunked", deReadFailed}, {"/stall", deStalled}};
+    std::chrono::milliseconds stallLimit;
+  } cases[] = {{"/short", deReadFailed, kStallLimit},
+               {"/cutchunked", deReadFailed, kStallLimit},
+               {"/stall", deStalled, 300ms}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
+    DownloadStallLimit = c.stallLimit;
     EXPECT_TRUE(Download(c.path));
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_TRUE(outcome.targetTouched);

@@ -4,7 +4,11 @@
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <vector>
@@ -170,6 +174,26 @@ TEST(HttpRequest, SendsAgentAndNoCacheHeaders) {
     EXPECT_EQ(r.Header("Cache-Control"), "no-cache");
     EXPECT_EQ(r.Header("Pragma"), "no-cache");
   }
+}
+
+// A program started during a transfer (the About window's browser) must not inherit the
+// connection and keep it open after the request has closed it.
+TEST(HttpRequest, ConnectionIsNotInheritedByStartedPrograms) {
+  LoopbackServer server;
+  server.Answer("/stall", tServerAnswer::Stall());
+  tHttpRequest request;
+  ASSERT_EQ(request.Open(server.Url("/stall")), tHttpStatus::Ok);
+  int connections = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 ||
+        peer.sin_family != AF_INET || ntohs(peer.sin_port) != server.Port())
+      continue; // not the client's end of a connection to the server
+    ++connections;
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
+  }
+  EXPECT_EQ(connections, 1);
 }
 
 TEST(HttpRequest, WaitCallbackStopsAStalledRead) {

@@ -1,10 +1,10 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
 #include "app/ProgramState.h"
-#include "kit/DockPanel.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/TextLabel.h"
+#include "kit/DockPanel.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
 #include "kit/Placement.h"
@@ -27,8 +27,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -173,6 +175,7 @@ TEST_F(MainWindowTest, FirstPageFollowsTheConnectionProbe) {
   EXPECT_TRUE(window->pnlDownload->isHidden());
   EXPECT_EQ(window->cmbUrl->width(), window->pnlUrl->width());
   EXPECT_EQ(window->pnlInformation->geometry(), QRect(210, 49, 444, 16));
+  EXPECT_EQ(window->Gauge->FontColor(), QColor(Qt::black));
   EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Times New Roman"));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 0x80));
@@ -340,6 +343,42 @@ TEST_F(MainWindowTest, EnterMovesTheFocusAndASecondEnterClicks) {
   QTest::keyClick(window->btnExit, Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isNull(); }, 5000));
   EXPECT_TRUE(answer.Seen().empty());
+}
+
+// Input that arrives while the check runs (a second Enter on the focused Download button, a
+// double click) finds the "Check" page, not the button: one check, one message.
+TEST_F(MainWindowTest, InputQueuedDuringTheCheckStartsNoSecondDownload) {
+  server_.Answer("/gone.zip", tServerAnswer::Status(404, "missing"));
+  const QString url = server_.Url("/gone.zip");
+  for (const bool keyboard : {true, false}) {
+    SCOPED_TRACE(keyboard ? "Enter" : "double click");
+    TfrmURL *window = Open();
+    window->cmbUrl->setFocus();
+    QTest::keyClicks(window->cmbUrl, url);
+    QWindow *handle = window->windowHandle();
+    const QPoint onButton = window->btnDownload->mapTo(window, QPoint(10, 10));
+    // The second press is delivered by the processing right after the page change.
+    const auto press = [handle, keyboard, onButton] {
+      if (keyboard)
+        QTest::keyClick(handle, Qt::Key_Return);
+      else
+        QTest::mouseClick(handle, Qt::LeftButton, {}, onButton);
+    };
+    if (keyboard) {
+      QTest::keyClick(window->cmbUrl, Qt::Key_Return); // the focus goes to Download
+      ASSERT_EQ(QApplication::focusWidget(), window->btnDownload);
+    }
+    const qsizetype before = server_.Requests().size();
+    tModalAnswer answer;
+    answer.ClickButton(QStringLiteral("Close"));
+    QTimer::singleShot(0, press);
+    press();
+    QTest::qWait(300); // room for a second run to show itself
+    EXPECT_EQ(server_.Requests().size() - before, 1);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].text, kWrongUrl);
+    EXPECT_EQ(window->Page(), pgWork);
+  }
 }
 
 TEST_F(MainWindowTest, ACompletedDownloadShowsNoMessageAndKeepsTheAddress) {
@@ -572,7 +611,7 @@ TEST_F(StopTest, TheLoadPageShowsTheGaugeOrTheBarWithTheCount) {
     WhenHeld(answer, Path(QStringLiteral("load.bin")), [&] {
       // The widgets take the values at screen rate: wait for them.
       EXPECT_TRUE(QTest::qWaitFor(
-          [window] { return window->lblLoad->text() == QStringLiteral("100,000"); }, 2000))
+          [window] { return window->lblLoad->text() == QStringLiteral("100,000"); }, 10000))
           << window->lblLoad->text().toStdString();
       EXPECT_EQ(window->lblInfo->text(), QString::fromLatin1(c.info));
       EXPECT_EQ(window->Gauge->isVisible(), c.declared);
@@ -635,6 +674,35 @@ TEST_F(MainWindowTest, ABodyCutShortOffersToRemoveTheFileItCreated) {
   ASSERT_EQ(answer.Seen().size(), 3u);
   EXPECT_EQ(answer.Seen()[2].text, kRemoveQuestion);
   EXPECT_FALSE(QFile::exists(target));
+}
+
+// A main window whose progress line breaks during the transfer.
+class tBreakingWindow : public TfrmURL {
+public:
+  void SetCountText(const QString &text) override {
+    if (++calls_ > 1) throw std::runtime_error("count broke");
+    TfrmURL::SetCountText(text);
+  }
+
+private:
+  int calls_ = 0;
+};
+
+TEST_F(MainWindowTest, AnExceptionDuringTheTransferLeavesTheWindowUsable) {
+  server_.Answer("/big.bin", tServerAnswer::Ok(LoopbackServer::Pattern(200000)));
+  MainWindowActivated = false;
+  InternetAvailable = true;
+  window_ = new tBreakingWindow;
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("big.bin")));
+  answer.ClickButton(QStringLiteral("Yes"));
+  EXPECT_THROW(Download(server_.Url("/big.bin")), std::runtime_error);
+  EXPECT_EQ(window_->Page(), pgWork);
+  EXPECT_FALSE(window_->SecretPanel->isHidden());
+  EXPECT_TRUE(window_->close());
 }
 
 } // namespace

@@ -130,13 +130,17 @@ TEST_F(CheckUrlTest, ReadsNoBody) {
   }
 }
 
-// Takes the full answer time-out (half a minute): the check has no way to be stopped, so
-// only the time-out keeps a silent server from holding the program forever.
+// The check has no way to be stopped, so only the answer time-out keeps a silent server from
+// holding the program forever (shortened here from half a minute).
 TEST(CheckUrlSilent, GivesUpOnAServerThatNeverAnswers) {
   SilentListener silent;
+  HttpResponseTimeout = 1s;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(CheckUrl(silent.Url()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kConnectTimeout + kResponseTimeout + 10s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  HttpResponseTimeout = kResponseTimeout;
+  EXPECT_GE(took, 1s);
+  EXPECT_LT(took, 20s);
 }
 
 TEST(CheckUrlTls, HttpsPassesOnlyWithATrustedCertificate) {

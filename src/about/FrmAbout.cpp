@@ -2,11 +2,12 @@
 
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
+#include "app/Application.h"
 #include "app/CursorSet.h"
 #include "app/IconDrawing.h"
 #include "app/ProgramState.h"
-#include "kit/DockPanel.h"
 #include "kit/Colors.h"
+#include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
@@ -97,7 +98,16 @@ TfrmAbout::TfrmAbout(const QString &version, const QString &years,
   if (!environment_.measureCpuSpeed)
     environment_.measureCpuSpeed = DefaultAboutEnvironment().measureCpuSpeed;
   BuildControls();
-  FormCreate(version, years);
+  // The designed outer size, also for a filling that stops before it keeps it.
+  savedWidth_ = width();
+  savedHeight_ = height();
+  // An exception ends the filling where it happened and goes to the application's
+  // handler; the window still opens with what it has.
+  try {
+    FormCreate(version, years);
+  } catch (...) {
+    if (!TApplication::HandleException(std::current_exception())) throw;
+  }
 }
 
 TfrmAbout::~TfrmAbout() = default;
@@ -581,12 +591,13 @@ void ShowAboutWindow(const QString &version, const QString &years, bool showBeta
   static bool open = false;
   if (open) return;
   open = true;
-  QPointer<TfrmAbout> window = new TfrmAbout(version, years, AboutEnvironment);
-  // Destroyed once, when the modal loop ends or when showing it failed.
+  QPointer<TfrmAbout> window;
+  // Destroyed once, when the modal loop ends or when creating or showing it failed.
   const auto destroy = qScopeGuard([&window] {
     delete window.data();
     open = false;
   });
+  window = new TfrmAbout(version, years, AboutEnvironment);
   window->SetBetaVisible(showBeta);
   window->exec();
 }

@@ -8,12 +8,21 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     return QApplication::notify(receiver, event);
   } catch (...) {
     // The handler reports and returns; the event counts as not handled and the
-    // loop goes on. A handler that fails itself must not end the program.
-    const auto handler = OnException;
-    try {
-      handler(std::current_exception());
-    } catch (...) {
-    }
+    // loop goes on.
+    HandleException(std::current_exception());
     return false;
   }
+}
+
+bool TApplication::HandleException(std::exception_ptr exception) {
+  auto *application = qobject_cast<TApplication *>(QCoreApplication::instance());
+  if (!application || !application->OnException) return false;
+  // A copy: the handler may replace itself. One that fails itself must not end
+  // the program.
+  const auto handler = application->OnException;
+  try {
+    handler(exception);
+  } catch (...) {
+  }
+  return true;
 }

@@ -17,4 +17,9 @@ public:
   std::function<void(std::exception_ptr)> OnException;
 
   bool notify(QObject *receiver, QEvent *event) override;
+
+  // Hands a caught exception to OnException of the program's application object,
+  // as notify() does for one that escapes an event handler. False when there is
+  // no such handler: the caller then lets the exception go on.
+  static bool HandleException(std::exception_ptr exception);
 };

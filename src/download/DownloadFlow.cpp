@@ -2,11 +2,11 @@
 // the Download button's sequence and the Stop button.
 #include "app/GuiState.h"
 #include "app/ProgramState.h"
-#include "kit/DockPanel.h"
 #include "download/DownloadEngine.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/UrlChecks.h"
+#include "kit/DockPanel.h"
 #include "kit/MessageDialog.h"
 #include "kit/SecretPanel.h"
 #include "kit/Sound.h"
@@ -116,7 +116,17 @@ void TfrmURL::btnDownloadClick(QObject *) {
   }
   QCoreApplication::processEvents();
 
-  const bool failed = DownloadToFile(*this, &lastOutcome_);
+  bool failed = true;
+  try {
+    failed = DownloadToFile(*this, &lastOutcome_);
+  } catch (...) {
+    // The transfer is over, whatever broke it: back on the input page the window can be used
+    // and closed again (the load page refuses to close). The exception goes on to the
+    // program's handler.
+    SetPage(pgWork);
+    ComponentChange(cmbUrl);
+    throw;
+  }
   if (failed) {
     // Only a file that this transfer created or emptied may be offered for deletion; a file
     // the user had, which a failed open never touched, stays as it was.

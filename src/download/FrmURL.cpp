@@ -4,9 +4,9 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
-#include "kit/DockPanel.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
+#include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
 #include "kit/Glyphs.h"
@@ -293,7 +293,7 @@ void TfrmURL::BuildControls() {
   Gauge->SetForeColor(clLime);
   Gauge->SetBackColor(clRed);
   Gauge->setFont(DesignFont(QStringLiteral("Tahoma"), 27, fsBold));
-  SetTextColor(Gauge, clBlack);
+  Gauge->SetFontColor(clBlack);
   pnlIndication->Dock(Gauge, dkRight);
   ProgressBar = new QProgressBar(pnlIndication);
   ProgressBar->resize(222, 25);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -263,8 +264,12 @@ void TfrmVornMsg::keyPressEvent(QKeyEvent *event) {
   event->accept();
 }
 
-// A double click on the frame acts as one on the caption bar.
-void TfrmVornMsg::mouseDoubleClickEvent(QMouseEvent *) {
+// A left double click on the frame acts as one on the caption bar. One in the
+// client area (it reaches the dialog from the controls that ignore it) does nothing.
+void TfrmVornMsg::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton ||
+      pnlGeneralPanel->geometry().contains(event->position().toPoint()))
+    return;
   if (ShowAboutProc) ShowAboutProc();
 }
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
+
+std::chrono::milliseconds HttpResponseTimeout = kResponseTimeout;
 
 namespace {
 
@@ -58,6 +61,14 @@ std::optional<std::uint64_t> ParseLength(std::string_view text) {
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return value;
+}
+
+// Every connection's socket closes on exec: a program started while a transfer runs (the
+// About window's browser or mail program) must not hold the connection open after we close it.
+int CloseOnExec(void *, curl_socket_t socket, curlsocktype) {
+  const int flags = ::fcntl(socket, F_GETFD);
+  if (flags >= 0) ::fcntl(socket, F_SETFD, flags | FD_CLOEXEC);
+  return CURL_SOCKOPT_OK;
 }
 
 bool Continue(const tWaitCallback &wait) {
@@ -243,6 +254,7 @@ struct tHttpRequest::tImpl {
         static_cast<long>(std::chrono::milliseconds(kConnectTimeout).count()));
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT answer is not ours
     set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
     set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     set(CURLOPT_HEADERFUNCTION, &tImpl::OnHeader);
     set(CURLOPT_HEADERDATA, static_cast<void *>(this));
@@ -274,7 +286,7 @@ tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait) {
   }
   d.transfer->added = true;
 
-  // The headers may take kResponseTimeout from the moment the connection stands.
+  // The headers may take HttpResponseTimeout from the moment the connection stands.
   using tClock = std::chrono::steady_clock;
   const tClock::time_point start = tClock::now();
   std::optional<tClock::time_point> deadline;
@@ -294,7 +306,7 @@ tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait) {
       curl_easy_getinfo(d.transfer->easy.get(), CURLINFO_CONNECT_TIME_T, &connected);
       // A connection too quick to measure still counts once the connect time is over.
       if (connected > 0 || tClock::now() - start >= kConnectTimeout)
-        deadline = tClock::now() + kResponseTimeout;
+        deadline = tClock::now() + HttpResponseTimeout;
     } else if (tClock::now() > *deadline) {
       result = tHttpStatus::Failed;
       break;

@@ -16,6 +16,8 @@ inline constexpr const char *kUserAgent = "DizeROR:/1.0";
 inline constexpr std::chrono::seconds kConnectTimeout{20};
 // How long the headers of the final answer may take once connected.
 inline constexpr std::chrono::seconds kResponseTimeout{30};
+// The answer time-out in force: kResponseTimeout, unless a test shortens it.
+extern std::chrono::milliseconds HttpResponseTimeout;
 // Redirects followed at most (http and https only).
 inline constexpr long kMaxRedirects = 20;
 
@@ -24,15 +26,15 @@ inline constexpr long kMaxRedirects = 20;
 using tWaitCallback = std::function<bool()>;
 
 enum class tHttpStatus {
-  Ok,       // Open: the final answer's headers arrived. Read: bytes were read.
-  End,      // Read: the body ended as declared (count is 0).
-  Failed,   // the connection or the transfer failed, or the body ended short
-  Stopped,  // the wait callback asked to stop
+  Ok,      // Open: the final answer's headers arrived. Read: bytes were read.
+  End,     // Read: the body ended as declared (count is 0).
+  Failed,  // the connection or the transfer failed, or the body ended short
+  Stopped, // the wait callback asked to stop
 };
 
 struct tReadResult {
   tHttpStatus status;
-  std::size_t count;  // bytes placed in the buffer (0 unless status is Ok)
+  std::size_t count; // bytes placed in the buffer (0 unless status is Ok)
 };
 
 class tHttpRequest {
