@@ -1,17 +1,16 @@
 // The program body: the fixed start-up sequence, the message loop, the exit.
 #include "app/Application.h"
-#include "app/CursorSet.h"
 #include "app/ExceptClass.h"
 #include "app/FrmLoading.h"
 #include "app/FrmRunning.h"
 #include "app/GuiState.h"
 #include "app/InstanceGuard.h"
 #include "app/IntegrityCheck.h"
+#include "app/Modules.h"
 #include "app/ProgramEnd.h"
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/UrlChecks.h"
-#include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 
 #include <QCoreApplication>
@@ -85,11 +84,7 @@ int main(int argc, char **argv) {
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());
 
-  // Module initialisation: program-wide state, display state, cursors, fonts.
-  InitialiseProgramState();
-  InitialiseGuiState();
-  InstallCursorSet();
-  InstallFontSubstitutes();
+  InitialiseModules();
 
   const int exitCode = RunProgram(application);
 
@@ -97,8 +92,6 @@ int main(int argc, char **argv) {
   // modules finalise in reverse order.
   application.OnException = nullptr;
   delete frmLoading.data();
-  GiveBackCursorSet();
-  FinaliseGuiState();
-  FinaliseProgramState();
+  FinaliseModules();
   return exitCode;
 }

@@ -540,6 +540,13 @@ void TfrmURL::ApplyProgress() {
   sinceApply_.restart();
 }
 
+// The widgets take the new values at the next screen interval, not per chunk.
+void TfrmURL::ScheduleProgress() {
+  progressDirty_ = true;
+  if (!progressTimer_.isActive())
+    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+}
+
 void TfrmURL::ShowLoadPage() {
   ApplyProgress();
   SetPage(pgLoad);
@@ -547,23 +554,17 @@ void TfrmURL::ShowLoadPage() {
 
 void TfrmURL::SetInfoText(const QString &text) {
   pendingInfo_ = text;
-  progressDirty_ = true;
-  if (!progressTimer_.isActive())
-    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+  ScheduleProgress();
 }
 
 void TfrmURL::SetCountText(const QString &text) {
   pendingCount_ = text;
-  progressDirty_ = true;
-  if (!progressTimer_.isActive())
-    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+  ScheduleProgress();
 }
 
 void TfrmURL::SetBarPosition(int position) {
   barPosition_ = position;
-  progressDirty_ = true;
-  if (!progressTimer_.isActive())
-    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+  ScheduleProgress();
 }
 
 void TfrmURL::TakeLabelsOutOfRow() {

@@ -109,6 +109,8 @@ public:
 
   // Puts the pending progress values into the widgets now.
   void ApplyProgress();
+  // Marks the values changed; the widgets take them at the next screen interval.
+  void ScheduleProgress();
 
   // The controls, under the names of the window design.
   TRxGradientCaption *GradientCaption = nullptr;

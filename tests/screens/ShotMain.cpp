@@ -3,10 +3,9 @@
 //   tarvel_screenshots [folder] [name...]   (default folder "screenshots", all shots)
 //   tarvel_screenshots --list
 #include "app/Application.h"
-#include "app/CursorSet.h"
 #include "app/GuiState.h"
+#include "app/Modules.h"
 #include "app/ProgramState.h"
-#include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "screens/ShotRegistry.h"
 
@@ -29,10 +28,7 @@ void Settle(int milliseconds) {
 int main(int argc, char **argv) {
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());
-  InitialiseProgramState();
-  InitialiseGuiState();
-  InstallCursorSet();
-  InstallFontSubstitutes();
+  InitialiseModules();
   ProgramTitle = QStringLiteral("Tarvel");
 
   QStringList arguments = application.arguments().mid(1);
@@ -68,8 +64,6 @@ int main(int argc, char **argv) {
     Settle(20);
   }
 
-  GiveBackCursorSet();
-  FinaliseGuiState();
-  FinaliseProgramState();
+  FinaliseModules();
   return failures == 0 ? 0 : 1;
 }
