@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real program, twice, on a virtual X server: the second copy shows only the
+# already-running window, ends with exit code 0 after Escape, and the first copy runs on.
+# Usage: second_instance_test.sh <tarvel executable>. Exit 77 (skipped) without Xvfb or xdotool.
+set -u
+program="$1"
+if [ -z "${INSIDE_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+export TARVEL_PROBE_URL=http://127.0.0.1:9/ # refused at once: no test touches the internet
+unset QT_QPA_PLATFORM
+fail() { echo "FAIL: $*"; kill "$first" "${second:-}" 2>/dev/null; exit 1; }
+
+# Waits up to 20 s for a visible window of the process; prints its ids.
+windows_of() {
+  for _ in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null) && { echo "$ids"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+"$program" & first=$!
+windows_of "$first" >/dev/null || fail "the first copy shows no window"
+for _ in $(seq 100); do # the main window, once the splash has gone
+  xdotool search --onlyvisible --pid "$first" --name '^Tarvel$' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+
+"$program" & second=$!
+ids=$(windows_of "$second") || fail "the second copy shows no window"
+[ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "the second copy shows more than one window"
+geometry=$(xdotool getwindowgeometry "$ids" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "500x160" ] || fail "the second copy's window is $geometry, not 500x160"
+
+xdotool windowfocus --sync "$ids" key Escape
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "Escape did not end the second copy"
+wait "$second"; code=$?
+[ "$code" -eq 0 ] || fail "the second copy ended with exit code $code"
+kill -0 "$first" 2>/dev/null || fail "the first copy did not survive"
+kill "$first"; wait "$first" 2>/dev/null
+echo "ok"
