@@ -7,7 +7,8 @@ TEST(Language, EveryLookupGivesTheEnglishHalf) {
   EXPECT_EQ(interfaceLanguage, lnEnglish);
   EXPECT_EQ(Text(txtYes), "Yes");
   EXPECT_EQ(Text(txtAssignTargetFile), "Please assign target file");
-  EXPECT_EQ(Text(txtWrongUrl), QString::fromUtf8("Wrong \u201CUniform Resource Locator\u201D address"));
+  EXPECT_EQ(Text(txtWrongUrl),
+            QString::fromUtf8("Wrong \u201CUniform Resource Locator\u201D address"));
 }
 
 TEST(Language, TheRussianHalfFollowsTheIndex) {

@@ -12,6 +12,10 @@ int tMeasureCanvas::TextWidth(const QString &text, const QFont &font) const {
   return QFontMetrics(font, &surface_).horizontalAdvance(text);
 }
 
-void InitialiseGuiState() { MeasureCanvas = std::make_unique<tMeasureCanvas>(); }
+void InitialiseGuiState() {
+  MeasureCanvas = std::make_unique<tMeasureCanvas>();
+}
 
-void FinaliseGuiState() { MeasureCanvas.reset(); }
+void FinaliseGuiState() {
+  MeasureCanvas.reset();
+}

@@ -21,8 +21,8 @@ private:
 };
 
 extern std::unique_ptr<tMeasureCanvas> MeasureCanvas;
-extern QPointer<QWidget> frmLoading;  // the splash window
-extern QPointer<QWidget> frmURL;      // the main window
+extern QPointer<QWidget> frmLoading; // the splash window
+extern QPointer<QWidget> frmURL;     // the main window
 
 // Creates MeasureCanvas (after the program-wide state); FinaliseGuiState destroys it.
 void InitialiseGuiState();

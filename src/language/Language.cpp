@@ -2,4 +2,6 @@
 
 tLanguage interfaceLanguage = lnEnglish;
 
-QString Text(const tTextPair &pair) { return QString::fromUtf8(pair[interfaceLanguage]); }
+QString Text(const tTextPair &pair) {
+  return QString::fromUtf8(pair[interfaceLanguage]);
+}
