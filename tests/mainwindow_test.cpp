@@ -497,6 +497,22 @@ TEST_F(MainWindowTest, ACancelledSaveDialogReturnsWithTheAddressInTheHistory) {
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("f.bin"))));
 }
 
+TEST_F(MainWindowTest, RefusingToCreateTheFileKeepsTheSaveDialogOpen) {
+  server_.Answer("/g.bin", tServerAnswer::Ok("x"));
+  TfrmURL *window = Open();
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("g.bin")));
+  answer.ClickButton(QStringLiteral("No")); // do not create it
+  answer.PressEscape();                     // the save dialog is still open: cancel it
+  Download(server_.Url("/g.bin"));
+  ASSERT_EQ(answer.Seen().size(), 3u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_EQ(answer.Seen()[2].className, QStringLiteral("TSaveDialog"));
+  EXPECT_EQ(window->Page(), pgWork);
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("g.bin"))));
+  EXPECT_EQ(server_.Requests().size(), 1); // the check only: no download was opened
+}
+
 TEST_F(MainWindowTest, HistoryKeepsEachAddressOnceMostRecentFirst) {
   for (const char *path : {"/a.zip", "/b.zip", "/c.zip", "/A.zip"})
     server_.Answer(path, tServerAnswer::Ok("x"));
