@@ -513,6 +513,23 @@ TEST_F(MainWindowTest, RefusingToCreateTheFileKeepsTheSaveDialogOpen) {
   EXPECT_EQ(server_.Requests().size(), 1); // the check only: no download was opened
 }
 
+TEST_F(MainWindowTest, AFolderThatDoesNotExistIsRefusedInTheSaveDialog) {
+  server_.Answer("/h.bin", tServerAnswer::Ok("x"));
+  TfrmURL *window = Open();
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("missing/h.bin")));
+  answer.ClickButton(QStringLiteral("OK")); // the path does not exist
+  answer.PressEscape();                     // back in the save dialog: cancel it
+  Download(server_.Url("/h.bin"));
+  ASSERT_EQ(answer.Seen().size(), 3u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_TRUE(answer.Seen()[1].text.contains(QStringLiteral("does not exist")));
+  EXPECT_EQ(answer.Seen()[2].className, QStringLiteral("TSaveDialog"));
+  EXPECT_EQ(window->Page(), pgWork);
+  EXPECT_FALSE(QDir(Path(QStringLiteral("missing"))).exists());
+  EXPECT_EQ(server_.Requests().size(), 1);
+}
+
 TEST_F(MainWindowTest, HistoryKeepsEachAddressOnceMostRecentFirst) {
   for (const char *path : {"/a.zip", "/b.zip", "/c.zip", "/A.zip"})
     server_.Answer(path, tServerAnswer::Ok("x"));
