@@ -93,10 +93,10 @@ QFont FormFont(int pixels, tFontStyles style = {}) {
 TfrmAbout::TfrmAbout(const QString &version, const QString &years,
                      const tAboutEnvironment &environment, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), environment_(environment) {
-  if (!environment_.pause) environment_.pause = Pause;
-  if (!environment_.clockSecond) environment_.clockSecond = DefaultAboutEnvironment().clockSecond;
-  if (!environment_.measureCpuSpeed)
-    environment_.measureCpuSpeed = DefaultAboutEnvironment().measureCpuSpeed;
+  const tAboutEnvironment defaults = DefaultAboutEnvironment();
+  if (!environment_.pause) environment_.pause = defaults.pause;
+  if (!environment_.clockSecond) environment_.clockSecond = defaults.clockSecond;
+  if (!environment_.measureCpuSpeed) environment_.measureCpuSpeed = defaults.measureCpuSpeed;
   BuildControls();
   // The designed outer size, also for a filling that stops before it keeps it.
   savedWidth_ = width();
@@ -332,8 +332,6 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
     move(-width(), -height());
     break;
   default: {
-    savedWidth_ = width();
-    savedHeight_ = height();
     step_ = 5;
     ratio_ = int(std::nearbyint(double(width()) / height() * step_));
     resize(kMinWindowWidth, kMinWindowHeight);

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QScreen>
 #include <memory>
 
@@ -150,9 +151,7 @@ void TfrmRunning::btnCloseClick() {
 }
 
 void ShowAlreadyRunning() {
-  struct tOverrideGone {
-    ~tOverrideGone() { SetApplicationCursor(0); }
-  } overrideGone;
+  const auto overrideGone = qScopeGuard([] { SetApplicationCursor(0); });
   auto window = std::make_unique<TfrmRunning>();
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();

@@ -6,6 +6,7 @@
 #include "platform/HttpRequest.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QThread>
 #include <memory>
 #include <optional>
@@ -20,14 +21,6 @@ QLocale CountLocale() {
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
   return locale;
 }
-
-// Clears StopRequested on every way out once the request is open.
-struct tStopClearer {
-  tStopClearer() = default;
-  tStopClearer(const tStopClearer &) = delete;
-  tStopClearer &operator=(const tStopClearer &) = delete;
-  ~tStopClearer() { StopRequested = false; }
-};
 
 // Measures how long the server has been silent: the time spent waiting for data since the
 // last bytes arrived, less the time spent processing messages (a modal Stop question
@@ -72,7 +65,8 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
 
   tHttpRequest request;
   if (request.Open(url) != tHttpStatus::Ok) return true;
-  const tStopClearer stopClearer;
+  // StopRequested is cleared on every way out once the request is open.
+  const auto clearStop = qScopeGuard([] { StopRequested = false; });
   // An error answer is a failed open: its body is no file the user asked for.
   if (request.StatusCode() >= 400) return true;
   const std::optional<std::uint64_t> length = request.DeclaredLength();
@@ -89,7 +83,10 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
     ByteCount = *length;
   }
   const QLocale locale = CountLocale();
-  view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
+  const auto showCount = [&] {
+    view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
+  };
+  showCount();
   StopRequested = false;
   view.ShowLoadPage();
   view.PutLabelsBackInRow();
@@ -116,7 +113,6 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   };
 
   tDownloadEnd end = deCompleted;
-  std::uint64_t received = 0;
   for (;;) {
     if (StopRequested) {
       end = deStopped;
@@ -129,17 +125,16 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
         end = deReadFailed;
       else if (read.status == tHttpStatus::Stopped)
         end = stalled ? deStalled : StopRequested ? deStopped : deReadFailed;
-      else if (length && received != *length)
+      else if (length && outcome.bytesWritten != *length)
         end = deReadFailed; // the body ended short of its declared length
       break;
     }
     silence.DataArrived();
-    received += read.count;
     if (!file.WriteAll(buffer.get(), read.count)) {
       end = deWriteFailed;
       break;
     }
-    outcome.bytesWritten = received;
+    outcome.bytesWritten += read.count;
 
     if (!length) {
       StepProgressBar(view, 0);
@@ -148,7 +143,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
       view.AddToGauge(read.count);
       ByteCount = ByteCount > read.count ? ByteCount - read.count : 0;
     }
-    view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
+    showCount();
     view.ProcessMessages();
   }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QSize>
 
 namespace {
@@ -36,12 +37,6 @@ QString ExtensionOf(const QString &fileName) {
   return dot < 0 || dot < slash ? QString() : fileName.mid(dot);
 }
 
-// Clears a flag when the scope ends, also when an exception leaves it.
-struct tFlagReset {
-  bool &flag;
-  ~tFlagReset() { flag = false; }
-};
-
 } // namespace
 
 void TfrmURL::ComponentKeyPress(QObject *, QChar &key) {
@@ -58,7 +53,8 @@ void TfrmURL::ComponentKeyPress(QObject *, QChar &key) {
 void TfrmURL::ComponentChange(QObject *) {
   if (!MainWindowActivated || UrlChangeBusy) return;
   UrlChangeBusy = true;
-  const tFlagReset reset{UrlChangeBusy};
+  // Cleared on every way out, also when an exception leaves.
+  const auto notBusy = qScopeGuard([] { UrlChangeBusy = false; });
   const QString text = cmbUrl->currentText();
   if (TextWidthOf(text, cmbUrl->font()) + kBoxTextRoom > cmbUrl->width())
     SetHint(cmbUrl, QStringLiteral(" ") + text + QStringLiteral(" |"));

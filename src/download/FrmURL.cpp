@@ -83,6 +83,12 @@ TRxLabel *NewShadowLabel(QWidget *parent, const QString &caption, const QFont &f
   return label;
 }
 
+// The gauge counts in signed 64 bits; a larger count stands at the largest.
+std::int64_t GaugeValue(std::uint64_t count) {
+  return static_cast<std::int64_t>(
+      std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
+}
+
 // An empty label that only takes room (the design's spacers).
 QLabel *NewSpacer(QWidget *parent, int width, int height) {
   auto *label = new QLabel(parent);
@@ -584,8 +590,7 @@ void TfrmURL::ShowGauge(std::uint64_t maximum) {
   ProgressBar->hide();
   Gauge->show();
   Gauge->SetProgress(0);
-  Gauge->SetMaxValue(static_cast<std::int64_t>(
-      std::min<std::uint64_t>(maximum, std::numeric_limits<std::int64_t>::max())));
+  Gauge->SetMaxValue(GaugeValue(maximum));
   pnlIndication->Realign();
 }
 
@@ -598,8 +603,7 @@ void TfrmURL::ShowBar() {
 }
 
 void TfrmURL::AddToGauge(std::uint64_t count) {
-  Gauge->AddProgress(static_cast<std::int64_t>(
-      std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max())));
+  Gauge->AddProgress(GaugeValue(count));
 }
 
 int TfrmURL::BarMaximum() const {

@@ -89,7 +89,7 @@ public:
   // extension, the one-entry filter and the proposed name.
   void PrepareSaveDialog(TSaveDialog &dialog) const;
 
-  // What the last transfer reported (for tests and the benchmark).
+  // What the last transfer reported (for tests).
   const tDownloadOutcome &LastOutcome() const { return lastOutcome_; }
 
   // tProgressView: the engine sets the values per chunk; the widgets take them at
@@ -109,8 +109,6 @@ public:
 
   // Puts the pending progress values into the widgets now.
   void ApplyProgress();
-  // Marks the values changed; the widgets take them at the next screen interval.
-  void ScheduleProgress();
 
   // The controls, under the names of the window design.
   TRxGradientCaption *GradientCaption = nullptr;
@@ -161,6 +159,8 @@ private:
   void BuildControls();
   // Runs the save dialog; false when the user cancelled it.
   bool RunSaveDialog();
+  // Marks the progress values changed; the widgets take them at the next screen interval.
+  void ScheduleProgress();
 
   tDownloadOutcome lastOutcome_;
   // Progress values waiting for the next screen update.

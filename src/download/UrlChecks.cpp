@@ -36,7 +36,5 @@ QString TargetNameFromUrl(const QString &text) {
 }
 
 std::int32_t IndexOfText(const QStringList &list, const QString &text) {
-  for (qsizetype i = 0; i < list.size(); ++i)
-    if (list[i] == text) return static_cast<std::int32_t>(i);
-  return -1;
+  return static_cast<std::int32_t>(list.indexOf(text));
 }

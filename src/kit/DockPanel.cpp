@@ -45,12 +45,6 @@ void TDockPanel::Dock(QWidget *child, tDock dock, bool autoSized) {
   Realign();
 }
 
-tDock TDockPanel::DockOf(const QWidget *child) const {
-  for (const tDocked &entry : docked_)
-    if (entry.child == child) return entry.dock;
-  return dkNone;
-}
-
 void TDockPanel::Realign() {
   QRect room = DockRect();
   // The framework's order: top, bottom, left, right, then client.

@@ -34,7 +34,6 @@ public:
   // their width (left, right) or height (top, bottom). Re-docking a child moves
   // it behind the others of its side; dkNone leaves it where it is.
   void Dock(QWidget *child, tDock dock, bool autoSized = false);
-  tDock DockOf(const QWidget *child) const;
 
   // Lays the docked children out again (also done on resize and on layout requests).
   void Realign();

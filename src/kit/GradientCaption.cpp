@@ -87,7 +87,7 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
   add(QStringLiteral("&Move"), kMoveCommand);
   add(QStringLiteral("Mi&nimize"), kMinimizeCommand);
   add(QStringLiteral("&Close\tAlt+F4"), kCloseCommand);
-  separator_ = systemMenu_->addSeparator();
+  systemMenu_->addSeparator();
   add(QStringLiteral("&About..."), kAboutCommand);
   RebuildMenu();
 
@@ -156,15 +156,6 @@ void TRxGradientCaption::RebuildMenu() {
     if (action->data().toInt() == kMinimizeCommand) action->setVisible(minimizeShown_);
 }
 
-QAction *TRxGradientCaption::AddSystemItem(const QString &text, std::function<void()> action) {
-  auto *item = new QAction(text, systemMenu_);
-  connect(item, &QAction::triggered, this, [action = std::move(action)] {
-    if (action) action();
-  });
-  systemMenu_->insertAction(separator_, item);
-  return item;
-}
-
 void TRxGradientCaption::RunCommand(int command) {
   QWidget *target = window();
   switch (command) {
@@ -187,7 +178,6 @@ void TRxGradientCaption::RunCommand(int command) {
   default:
     break;
   }
-  emit systemCommand(command);
 }
 
 void TRxGradientCaption::PopupSystemMenu() {

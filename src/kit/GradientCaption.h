@@ -64,25 +64,19 @@ public:
 
   // The system menu: "&Move", "Mi&nimize" (while the minimise button is shown),
   // "&Close", a separator and "&About..." (2024). Each action carries its command
-  // number as data. Windows may remove items or add them (AddSystemItem).
+  // number as data.
   QMenu *SystemMenu() const { return systemMenu_; }
-  // Inserts before the separator an item that runs action when chosen.
-  QAction *AddSystemItem(const QString &text, std::function<void()> action);
   // Runs a system command as if it had been chosen in the menu.
   void RunCommand(int command);
   // Opens the system menu under the icon button.
   void PopupSystemMenu();
 
-  QToolButton *IconButtonWidget() const { return iconButton_; }
-  QToolButton *MinimizeButtonWidget() const { return minimizeButton_; }
   QToolButton *CloseButtonWidget() const { return closeButton_; }
 
 signals:
   // The mouse button that dragged the window was released (or the pointer move
   // started by "&Move" ended): the window snaps into the work area on this.
   void moveFinished();
-  // A system command was chosen; "&About..." goes to DispatchSystemCommand too.
-  void systemCommand(int command);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -111,7 +105,6 @@ private:
   QToolButton *minimizeButton_ = nullptr;
   QToolButton *closeButton_ = nullptr;
   QMenu *systemMenu_ = nullptr;
-  QAction *separator_ = nullptr;
   bool dragging_ = false;  // a mouse button pressed on the bar drags the window
   bool keyMoving_ = false; // "&Move" chosen: the window follows the pointer until a click
   QPoint dragOffset_;

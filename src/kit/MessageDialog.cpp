@@ -2,15 +2,15 @@
 
 #include "kit/VornMsg.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // One modal show. The dialog is destroyed when its loop ends, also when an
 // exception leaves the loop; layoutDone is cleared first.
 bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
   std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
-  struct tLayoutReset {
-    ~tLayoutReset() { layoutDone = false; }
-  } layoutReset;
+  const auto layoutReset = qScopeGuard([] { layoutDone = false; });
   dialog->exec();
   return dialogAnswer;
 }
@@ -29,7 +29,5 @@ bool ShowMessageOver(const tOwnerFrame &ownerFrame, const QString &text, std::ui
 }
 
 bool ConfirmExit() {
-  lastOwnerFrame.height = 0;
-  const tOwnerFrame owner = lastOwnerFrame;
-  return ShowMessageOver(owner, Text(txtConfirmExit), mkConfirmExit, false);
+  return ShowMessageCentred(Text(txtConfirmExit), mkConfirmExit, false);
 }

@@ -96,10 +96,6 @@ QRect TRxLabel::textRect() const {
                              TextArea(rect(), shadowSize_, shadowPos_));
 }
 
-QRect TRxLabel::shadowRect() const {
-  return textRect().translated(ShadowOffset(shadowSize_, shadowPos_));
-}
-
 void TRxLabel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   if (!transparent_) painter.fillRect(rect(), palette().color(QPalette::Window));

@@ -51,9 +51,8 @@ public:
   // A label of fixed size may be laid out smaller than its text, which it then clips.
   QSize minimumSizeHint() const override { return autoSize_ ? sizeHint() : QSize(0, 0); }
 
-  // The rectangles where the text and its shadow are drawn, in widget coordinates.
+  // The rectangle where the text is drawn, in widget coordinates.
   QRect textRect() const;
-  QRect shadowRect() const;
 
 signals:
   // A left click: pressed and released over the label. While nothing is connected

@@ -56,7 +56,6 @@ void TSecretPanel::SetBackColor(const QColor &color) {
 // one, entering from the right, and after the last line the first comes again.
 void TSecretPanel::Advance() {
   if (lines_.isEmpty()) return;
-  if (current_ >= lines_.size()) current_ = 0;
   offset_ -= step_;
   const int lineWidth = QFontMetrics(font()).horizontalAdvance(lines_.at(current_));
   if (offset_ + lineWidth < 0) {
@@ -70,7 +69,7 @@ void TSecretPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), backColor_.isValid() ? backColor_ : palette().color(QPalette::Window));
   if (lines_.isEmpty()) return;
-  const QString &line = lines_.at(current_ < lines_.size() ? current_ : 0);
+  const QString &line = lines_.at(current_);
   painter.setFont(font());
   const QFontMetrics metrics(font());
   // While stopped the line stands centred; running, it is at offset_.

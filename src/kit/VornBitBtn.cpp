@@ -72,19 +72,16 @@ bool TVornBitBtn::event(QEvent *event) {
   return QPushButton::event(event);
 }
 
-static int GlyphWidth(const QPixmap &glyph) {
-  return glyph.isNull() ? 0 : qRound(glyph.width() / glyph.devicePixelRatio());
-}
-
-static int GlyphHeight(const QPixmap &glyph) {
-  return glyph.isNull() ? 0 : qRound(glyph.height() / glyph.devicePixelRatio());
+// The glyph's size in device-independent pixels; 0 x 0 without a glyph.
+static QSize GlyphSize(const QPixmap &glyph) {
+  return glyph.deviceIndependentSize().toSize();
 }
 
 QSize TVornBitBtn::sizeHint() const {
   const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
   const int gap = (!glyph_.isNull() && !text.isEmpty()) ? spacing_ : 0;
-  const QSize contents(GlyphWidth(glyph_) + gap + text.width(),
-                       qMax(GlyphHeight(glyph_), text.height()));
+  const QSize glyph = GlyphSize(glyph_);
+  const QSize contents(glyph.width() + gap + text.width(), qMax(glyph.height(), text.height()));
   QStyleOptionButton option;
   initStyleOption(&option);
   return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
@@ -106,13 +103,14 @@ void TVornBitBtn::paintEvent(QPaintEvent *) {
   // Glyph and caption side by side, the pair centred in the button.
   const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
   const int gap = (!glyph_.isNull() && !text.isEmpty()) ? spacing_ : 0;
-  const int total = GlyphWidth(glyph_) + gap + text.width();
+  const QSize glyph = GlyphSize(glyph_);
+  const int total = glyph.width() + gap + text.width();
   int x = contents.left() + (contents.width() - total) / 2;
   if (!glyph_.isNull()) {
     const QPixmap shown =
         isEnabled() ? glyph_ : style()->generatedIconPixmap(QIcon::Disabled, glyph_, &option);
-    painter.drawPixmap(x, contents.top() + (contents.height() - GlyphHeight(glyph_)) / 2, shown);
-    x += GlyphWidth(glyph_) + gap;
+    painter.drawPixmap(x, contents.top() + (contents.height() - glyph.height()) / 2, shown);
+    x += glyph.width() + gap;
   }
   painter.setFont(font());
   painter.setPen(isEnabled() ? fontColor_

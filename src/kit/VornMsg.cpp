@@ -205,8 +205,7 @@ void TfrmVornMsg::FormActivate() {
   resize(std::max(width, kMinimumWidth), std::max(height, kMinimumHeight));
   pnlButton->move(pnlGeneralPanel->width() - pnlButton->width(),
                   pnlGeneralPanel->height() - pnlButton->height());
-  const QPoint place = PlaceOverOwner(lastOwnerFrame, this->width(), this->height());
-  move(place);
+  move(PlaceOverOwner(lastOwnerFrame, this->width(), this->height()));
 }
 
 bool TfrmVornMsg::event(QEvent *event) {

@@ -10,7 +10,8 @@ tHttpStatus CurlResult(CURLMcode code) {
   return code == CURLM_OK ? tHttpStatus::Ok : tHttpStatus::Failed;
 }
 
-void EnsureCurlInitialised() {
+// Initialises libcurl once for the process (thread-safe); every owner below calls it.
+static void EnsureCurlInitialised() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }

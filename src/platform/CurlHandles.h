@@ -10,9 +10,6 @@
 tHttpStatus CurlResult(CURLcode code);
 tHttpStatus CurlResult(CURLMcode code);
 
-// Initialises libcurl once for the process (thread-safe); every owner below calls it.
-void EnsureCurlInitialised();
-
 class tCurlEasy {
 public:
   tCurlEasy();

@@ -11,16 +11,6 @@ tFileHandle::~tFileHandle() {
   Close();
 }
 
-tFileHandle::tFileHandle(tFileHandle &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-tFileHandle &tFileHandle::operator=(tFileHandle &&other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 tFileHandle tFileHandle::CreateAlways(const QString &path) {
   if (path.isEmpty()) return {};
   const QByteArray name = QFile::encodeName(path);

@@ -10,8 +10,6 @@ public:
   ~tFileHandle();
   tFileHandle(const tFileHandle &) = delete;
   tFileHandle &operator=(const tFileHandle &) = delete;
-  tFileHandle(tFileHandle &&other) noexcept;
-  tFileHandle &operator=(tFileHandle &&other) noexcept;
 
   // Creates the file, or empties an existing one, open for reading and writing
   // (mode 0666 less the umask). An empty (closed) handle when that fails.

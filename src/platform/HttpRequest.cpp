@@ -112,8 +112,7 @@ struct tHttpRequest::tImpl {
   bool chunked = false;
   std::optional<std::uint64_t> length;
 
-  // The final answer.
-  bool final = false;
+  // The final answer: its status code (0 until its headers are complete) and length.
   long statusCode = 0;
   std::optional<std::uint64_t> declaredLength;
   std::uint64_t received = 0; // body bytes handed to the write callback
@@ -131,7 +130,7 @@ struct tHttpRequest::tImpl {
   }
 
   void Header(std::string_view line) {
-    if (final) return; // trailers of a chunked body
+    if (statusCode != 0) return; // trailers of a chunked body
     line = Trimmed(line);
     if (line.substr(0, 5) == "HTTP/") { // status line of a new answer
       sawLocation = false;
@@ -145,7 +144,6 @@ struct tHttpRequest::tImpl {
       if (code < 200) return; // an interim answer; the real one follows
       // A redirection with a Location is followed by libcurl, so it is not final.
       if (code >= 300 && code < 400 && code != 304 && sawLocation) return;
-      final = true;
       statusCode = code;
       declaredLength = chunked ? std::nullopt : length;
       return;
@@ -222,7 +220,7 @@ struct tHttpRequest::tImpl {
     target = nullptr;
     targetFree = targetFilled = 0;
     spillStart = spillEnd = 0;
-    paused = sawLocation = chunked = final = done = false;
+    paused = sawLocation = chunked = done = false;
     length.reset();
     declaredLength.reset();
     statusCode = 0;
@@ -296,7 +294,7 @@ tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait) {
       result = tHttpStatus::Failed;
       break;
     }
-    if (d.final) break;
+    if (d.statusCode != 0) break;
     if (d.done) {
       result = tHttpStatus::Failed; // ended (or failed) without a final answer
       break;

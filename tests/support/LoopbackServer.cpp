@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -212,7 +211,6 @@ struct LoopbackServer::tImpl {
   QList<tRecordedRequest> requests;
   std::set<int> openFds;
   std::vector<std::thread> connections;
-  std::atomic<std::uint64_t> bodySent{0};
   std::thread acceptor;
 
   // One client connection, plain or TLS.
@@ -385,7 +383,6 @@ struct LoopbackServer::tImpl {
       if (!c.Send(piece)) return;
       if (a.framing == tFraming::Chunked && !c.Send("\r\n", 2)) return;
       offset += size;
-      bodySent += size;
     }
     if (a.framing == tFraming::Chunked && !a.cutChunked) c.Send("0\r\n\r\n", 5);
   }
@@ -490,10 +487,6 @@ void LoopbackServer::CloseGate() {
 bool LoopbackServer::WaitUntilHeld(std::chrono::milliseconds timeout) {
   std::unique_lock lock(impl_->mutex);
   return impl_->changed.wait_for(lock, timeout, [this] { return impl_->held > 0; });
-}
-
-std::uint64_t LoopbackServer::BodyBytesSent() const {
-  return impl_->bodySent;
 }
 
 QString LoopbackServer::RefusedUrl(const QByteArray &path) {

@@ -88,9 +88,6 @@ public:
   // Waits until an answer is held at the gate; false after the time-out.
   bool WaitUntilHeld(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-  // Body bytes sent so far on all connections (handy for "stopped before the end").
-  std::uint64_t BodyBytesSent() const;
-
   // A URL on 127.0.0.1 whose port refuses connections.
   static QString RefusedUrl(const QByteArray &path = "/");
   // Deterministic body bytes: byte i is (i * 7 + i / 251) mod 256, offset from start.

@@ -52,8 +52,6 @@ public:
 
   // Every modal widget answered so far, in order.
   const std::vector<tModalSeen> &Seen() const { return seen_; }
-  // Answers scheduled but not used yet.
-  std::size_t Pending() const { return actions_.size(); }
   // True when a dialog appeared without a scheduled answer (or without the button).
   bool AnyUnexpected() const;
 
