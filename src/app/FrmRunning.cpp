@@ -139,7 +139,7 @@ void TfrmRunning::FormKeyDown(QKeyEvent *event) {
     close();
     break;
   case Qt::Key_F1:
-    if (ShowAboutProc) ShowAboutProc();
+    CallShowAboutProc();
     break;
   default:
     break;

@@ -17,6 +17,10 @@ QString TargetFileName;
 QString LastSaveFolder;
 std::uint64_t ByteCount = 0;
 
+void CallShowAboutProc() {
+  if (ShowAboutProc) ShowAboutProc();
+}
+
 QString ExecutableFileName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }

@@ -20,6 +20,10 @@ extern QString TargetFileName;   // proposed name, then the full path chosen in 
 extern QString LastSaveFolder;   // folder of the last chosen file, with a trailing '/'
 extern std::uint64_t ByteCount;  // bytes still to come (length known) or received so far
 
+// Opens the About window through ShowAboutProc; does nothing while it is empty (a window
+// shown before the main window exists).
+void CallShowAboutProc();
+
 // Height of the caption bar that our frameless windows draw; CaptionHeight takes it.
 inline constexpr std::int32_t kCaptionBarHeight = 22;
 

@@ -397,7 +397,7 @@ void TfrmURL::ShowAbout() {
 
 bool TfrmURL::AppMessage(int command) {
   if (command != kAboutCommand) return false;
-  if (ShowAboutProc) ShowAboutProc();
+  CallShowAboutProc();
   return true;
 }
 
@@ -488,7 +488,7 @@ void TfrmURL::FormKeyDown(int key) {
   if (key == Qt::Key_Escape) {
     if (ConfirmExit()) close();
   } else if (key == Qt::Key_F1) {
-    if (ShowAboutProc) ShowAboutProc();
+    CallShowAboutProc();
   }
 }
 

@@ -259,7 +259,7 @@ void TRxGradientCaption::FinishMove() {
 void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) return;
   dragging_ = false;
-  if (ShowAboutProc) ShowAboutProc();
+  CallShowAboutProc();
 }
 
 bool TRxGradientCaption::eventFilter(QObject *watched, QEvent *event) {

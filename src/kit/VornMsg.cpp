@@ -255,7 +255,7 @@ void TfrmVornMsg::keyPressEvent(QKeyEvent *event) {
     close();
     break;
   case Qt::Key_F1:
-    if (ShowAboutProc) ShowAboutProc();
+    CallShowAboutProc();
     break;
   default:
     break;
@@ -269,7 +269,7 @@ void TfrmVornMsg::mouseDoubleClickEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton ||
       pnlGeneralPanel->geometry().contains(event->position().toPoint()))
     return;
-  if (ShowAboutProc) ShowAboutProc();
+  CallShowAboutProc();
 }
 
 void TfrmVornMsg::btnOkClick() {
