@@ -1,18 +1,46 @@
 // The single-instance guard across real processes: the marker lives exactly as
-// long as the process that made it.
+// long as the process that made it, in a folder only its user controls.
 #include "app/InstanceCheck.h"
+#include "platform/InstanceObject.h"
+#include "platform/MarkerFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// This run's own runtime folder: the guard here, the helpers and the program all
+// keep their markers in it, so runs side by side never meet.
+class PrivateRuntimeFolder : public ::testing::Environment {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder_.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder_.path()));
+  }
+
+private:
+  QTemporaryDir folder_;
+};
+[[maybe_unused]] const auto *const kRuntime =
+    ::testing::AddGlobalTestEnvironment(new PrivateRuntimeFolder);
+
+QString RuntimeFolder() {
+  return qEnvironmentVariable("XDG_RUNTIME_DIR");
+}
 
 // A fresh guard name per test, so runs never meet each other or the program.
 QString GuardName(const char *tag) {
@@ -73,7 +101,7 @@ TEST(InstanceGuard, MarkerLivesAsLongAsItsProcess) {
 TEST(InstanceGuard, ProcessesStartedTogetherFindExactlyOneFirst) {
   const QString name = GuardName("race");
   std::vector<std::unique_ptr<QProcess>> helpers;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 20; ++i)
     helpers.push_back(StartHelper(name, 32, true));
   int first = 0;
   int running = 0;
@@ -83,7 +111,7 @@ TEST(InstanceGuard, ProcessesStartedTogetherFindExactlyOneFirst) {
     running += answer == "running";
   }
   EXPECT_EQ(first, 1);
-  EXPECT_EQ(running, 7);
+  EXPECT_EQ(running, 19);
   for (auto &helper : helpers)
     Release(*helper);
 }
@@ -98,8 +126,8 @@ TEST(InstanceGuard, BadArgumentsAndRefusedNames) {
       {QString(), 32, icIncorrectParameter},
       {QStringLiteral(" \t\r\n "), 32, icIncorrectParameter},
       {GuardName("size"), 0, icIncorrectParameter},
-      // Longer than any name the system takes for the marker.
-      {QString(200, u'x'), 32, icAllocateFailed},
+      // Longer than any file name the system takes for the marker.
+      {QString(300, u'x'), 32, icAllocateFailed},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name.left(20).toStdString());
@@ -114,22 +142,177 @@ TEST(InstanceGuard, SameProcessAskingTwiceIsNoLongerFirst) {
   EXPECT_EQ(CheckFirstInstance(name, 32), icFirst);
   EXPECT_EQ(CheckFirstInstance(QStringLiteral(" ") + name, 32), icAlreadyRunning);
   EXPECT_EQ(AskOnce(name), "running"); // still held by this process
+
+  // The descriptor that holds it is closed on exec: programs started from here
+  // (the About window's launchers) never inherit the marker.
+  const QString file = tInstanceObject::FilePath(RuntimeFolder(), name);
+  int holders = 0;
+  for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+    if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) != file) continue;
+    ++holders;
+    QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray flags = info.readAll().split('\n').value(1); // "flags:\t0..."
+    ASSERT_TRUE(flags.startsWith("flags:"));
+    EXPECT_TRUE(flags.mid(6).trimmed().toUInt(nullptr, 8) & O_CLOEXEC);
+  }
+  EXPECT_EQ(holders, 1);
 }
 
-// Whether a process holds the marker of that name, seen from outside without
-// taking it: the bound abstract sockets are listed with a leading "@".
-bool MarkerHeld(const QString &name) {
-  QFile sockets(QStringLiteral("/proc/net/unix"));
-  if (!sockets.open(QIODevice::ReadOnly)) return false;
-  const QByteArray key = "@tarvel-instance." + QByteArray::number(::getuid()) + '.' + name.toUtf8();
-  for (const QByteArray &line : sockets.readAll().split('\n'))
-    if (line.endsWith(" " + key)) return true;
+TEST(InstanceGuard, NamesWithSlashesStayInTheMarkerFolder) {
+  const QString name = GuardName("a/../b%2F");
+  EXPECT_EQ(CheckFirstInstance(name, 32), icFirst);
+  EXPECT_EQ(AskOnce(name), "running");
+  // Another name that would read the same without the escapes is a marker of its own.
+  EXPECT_EQ(AskOnce(GuardName("a%2F..%2Fb%252F")), "first");
+  EXPECT_EQ(QDir(RuntimeFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// What a test lays down where a folder is looked for.
+struct Entry {
+  enum Kind { kMissing, kFolder, kFile, kLinkToGoodFolder } kind = kMissing;
+  mode_t mode = 0700;
+};
+
+void LayDown(const QString &path, Entry entry) {
+  const QByteArray name = QFile::encodeName(path);
+  switch (entry.kind) {
+  case Entry::kMissing:
+    break;
+  case Entry::kFolder:
+    ASSERT_EQ(::mkdir(name.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(name.constData(), entry.mode), 0);
+    break;
+  case Entry::kFile:
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    break;
+  case Entry::kLinkToGoodFolder:
+    ASSERT_EQ(::mkdir((name + ".real").constData(), 0700), 0);
+    ASSERT_EQ(::symlink((name + ".real").constData(), name.constData()), 0);
+    break;
+  }
+}
+
+mode_t ModeOf(const QString &path) {
+  struct stat status {};
+  ::lstat(QFile::encodeName(path).constData(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST(MarkerFolder, OnlyAFolderOfTheUsersOwnIsUsed) {
+  enum Choice { kRuntime, kOwn, kNone };
+  struct Case {
+    const char *what;
+    Entry runtime;
+    Entry own;
+    Choice expected;
+    const char *runtimeText = nullptr; // in place of the laid-down runtime folder
+  };
+  const std::vector<Case> cases = {
+      {"runtime folder of our own", {Entry::kFolder}, {}, kRuntime},
+      {"runtime folder open to the group", {Entry::kFolder, 0750}, {}, kOwn},
+      {"runtime folder open to others", {Entry::kFolder, 0701}, {}, kOwn},
+      {"runtime folder we cannot write", {Entry::kFolder, 0500}, {}, kOwn},
+      {"runtime folder is a file", {Entry::kFile}, {}, kOwn},
+      {"runtime folder is a link", {Entry::kLinkToGoodFolder}, {}, kOwn},
+      {"runtime folder missing", {}, {}, kOwn},
+      {"runtime folder unset", {}, {}, kOwn, ""},
+      {"runtime folder relative", {}, {}, kOwn, "run/user"},
+      {"own folder from an earlier run", {}, {Entry::kFolder}, kOwn},
+      {"own folder open to others", {}, {Entry::kFolder, 0777}, kNone},
+      {"own folder open to the group", {}, {Entry::kFolder, 0770}, kNone},
+      {"own folder is a file", {}, {Entry::kFile}, kNone},
+      {"own folder is a link", {}, {Entry::kLinkToGoodFolder}, kNone},
+  };
+  const uid_t uid = ::getuid();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString runtime =
+        c.runtimeText ? QString::fromUtf8(c.runtimeText) : root.filePath(QStringLiteral("run"));
+    const QString own = root.filePath(QStringLiteral("tarvel-%1").arg(uid));
+    LayDown(root.filePath(QStringLiteral("run")), c.runtime);
+    LayDown(own, c.own);
+    const std::optional<QString> folder = MarkerFolder(runtime, uid, root.path());
+    switch (c.expected) {
+    case kRuntime:
+      EXPECT_EQ(folder, runtime);
+      break;
+    case kOwn:
+      EXPECT_EQ(folder, own);
+      EXPECT_EQ(ModeOf(own), 0700u);
+      break;
+    case kNone:
+      EXPECT_EQ(folder, std::nullopt);
+      break;
+    }
+  }
+}
+
+// Another user's files, simulated by handing them to the "nobody" account.
+constexpr uid_t kOtherUser = 65534;
+
+TEST(MarkerFolder, AnotherUsersFilesNeverMakeAStartRunning) {
+  if (::getuid() != 0) GTEST_SKIP() << "handing files to another user needs root";
+  const uid_t uid = ::getuid();
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString name = GuardName("squat");
+
+  // Their folder named as our runtime folder, their marker held in it: not ours to use.
+  const QString theirs = root.filePath(QStringLiteral("theirs"));
+  LayDown(theirs, {Entry::kFolder});
+  const tInstanceObject held(theirs, name);
+  ASSERT_EQ(held.Outcome(), tInstanceObject::ioCreated);
+  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser), 0);
+  const QString own = root.filePath(QStringLiteral("tarvel-%1").arg(uid));
+  EXPECT_EQ(MarkerFolder(theirs, uid, root.path()), own);
+  EXPECT_EQ(tInstanceObject(own, name).Outcome(), tInstanceObject::ioCreated);
+
+  // Their folder where ours should be: refused, never trusted.
+  QTemporaryDir other;
+  const QString taken = other.filePath(QStringLiteral("tarvel-%1").arg(uid));
+  LayDown(taken, {Entry::kFolder});
+  ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(MarkerFolder(QString(), uid, other.path()), std::nullopt);
+
+  // A held marker file of theirs in our own folder, or a link to a held marker: a
+  // failure, not "running".
+  const QString file = tInstanceObject::FilePath(own, GuardName("their_file"));
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::fchown(fd, kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(tInstanceObject(own, GuardName("their_file")).Outcome(), tInstanceObject::ioFailed);
+  const QString link = tInstanceObject::FilePath(own, GuardName("link"));
+  const QByteArray target = QFile::encodeName(tInstanceObject::FilePath(theirs, name));
+  ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(link).constData()), 0);
+  EXPECT_EQ(tInstanceObject(own, GuardName("link")).Outcome(), tInstanceObject::ioFailed);
+  ::close(fd);
+}
+
+// Whether process pid holds the marker of that name, seen from outside without
+// taking it: the kernel lists every flock with its holder and inode.
+bool MarkerHeldBy(qint64 pid, const QString &name) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(tInstanceObject::FilePath(RuntimeFolder(), name)).constData(),
+             &status) != 0)
+    return false;
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino));
+  for (const QByteArray &line : locks.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[4] == QByteArray::number(pid) &&
+        fields[5].endsWith(inode))
+      return true;
+  }
   return false;
 }
 
 TEST(InstanceGuard, TheProgramHoldsItsMarkerForItsWholeRun) {
   const QString name = QStringLiteral("One_Instalation_Program_Tarvel_01_May_2013");
-  if (MarkerHeld(name)) GTEST_SKIP() << "a Tarvel runs on this machine already";
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -138,15 +321,15 @@ TEST(InstanceGuard, TheProgramHoldsItsMarkerForItsWholeRun) {
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(TARVEL_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted(10000));
+  const qint64 pid = program.processId();
   const QDeadlineTimer deadline(30000);
-  while (!MarkerHeld(name) && !deadline.hasExpired() && program.state() == QProcess::Running)
+  while (!MarkerHeldBy(pid, name) && !deadline.hasExpired() && program.state() == QProcess::Running)
     QThread::msleep(20);
-  ASSERT_TRUE(MarkerHeld(name));
+  ASSERT_TRUE(MarkerHeldBy(pid, name));
   EXPECT_EQ(program.state(), QProcess::Running);
   EXPECT_EQ(AskOnce(name), "running");
 
   program.kill();
   ASSERT_TRUE(program.waitForFinished(10000));
-  EXPECT_FALSE(MarkerHeld(name));
   EXPECT_EQ(AskOnce(name), "first");
 }

@@ -11,6 +11,11 @@ fi
 
 export TARVEL_PROBE_URL=http://127.0.0.1:9/ # refused at once: no test touches the internet
 unset QT_QPA_PLATFORM
+# A runtime folder of this run's own: its instance marker never meets another run's.
+XDG_RUNTIME_DIR=$(mktemp -d) || exit 1
+chmod 0700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fail() { echo "FAIL: $*"; kill "$first" "${second:-}" 2>/dev/null; exit 1; }
 
 # Waits up to 20 s for a visible window of the process; prints its ids.

@@ -16,9 +16,12 @@
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -206,6 +209,18 @@ TEST(AlreadyRunning, ShownModallyUntilEscapeOrClose) {
 }
 
 TEST(InstanceGuardMessages, BadArgumentsShowTheirTextAndEndTheProgram) {
+  // A runtime folder of this test's own (mode 0700), so no marker lands anywhere shared.
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  const auto restore = qScopeGuard([&] {
+    if (wasSet)
+      qputenv("XDG_RUNTIME_DIR", previous);
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
+  });
   struct Case {
     QString name;
     std::int32_t size;

@@ -1,8 +1,10 @@
 #include "app/InstanceCheck.h"
 
 #include "platform/InstanceObject.h"
+#include "platform/MarkerFolder.h"
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 QString TrimGuardName(const QString &name) {
@@ -20,7 +22,11 @@ tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size) {
   static auto *held = new std::vector<std::unique_ptr<tInstanceObject>>;
   const QString trimmed = TrimGuardName(name);
   if (trimmed.isEmpty() || size == 0) return icIncorrectParameter;
-  auto marker = std::make_unique<tInstanceObject>(trimmed);
+  // A marker folder that another user could control is no place for the marker.
+  const std::optional<QString> folder =
+      MarkerFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), ::getuid());
+  if (!folder) return icAllocateFailed;
+  auto marker = std::make_unique<tInstanceObject>(*folder, trimmed);
   switch (marker->Outcome()) {
   case tInstanceObject::ioCreated:
     held->push_back(std::move(marker));

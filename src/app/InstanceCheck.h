@@ -9,10 +9,12 @@ enum tInstanceCheck : std::uint8_t {
   icFirst,              // this call created the marker
   icAlreadyRunning,     // the marker existed already
   icIncorrectParameter, // blank name or size 0
-  icAllocateFailed,     // the marker cannot be made
+  icAllocateFailed,     // the marker cannot be made, or has no safe folder
 };
 
-// name is trimmed of leading and trailing characters of code 32 or below.
+// name is trimmed of leading and trailing characters of code 32 or below. The
+// marker lives in the user's marker folder ($XDG_RUNTIME_DIR, or the program's
+// own folder in /tmp); a folder that is unsafe to use makes icAllocateFailed.
 // Whatever marker comes of it is held until the process ends.
 tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size);
 

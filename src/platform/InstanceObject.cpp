@@ -1,28 +1,45 @@
 #include "platform/InstanceObject.h"
 
+#include <QFile>
 #include <cerrno>
-#include <cstring>
-#include <stddef.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-tInstanceObject::tInstanceObject(const QString &name) {
-  // Abstract address: a leading NUL byte, then the name; it is not a file.
-  const QByteArray key = "tarvel-instance." + QByteArray::number(::getuid()) + '.' + name.toUtf8();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (name.isEmpty() || key.size() + 1 > qsizetype(sizeof address.sun_path)) return;
-  std::memcpy(address.sun_path + 1, key.constData(), size_t(key.size()));
-  const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(key.size()));
-
-  fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return;
-  if (::bind(fd_, reinterpret_cast<const sockaddr *>(&address), length) == 0) {
-    outcome_ = ioCreated;
-    return;
+QString tInstanceObject::FilePath(const QString &folder, const QString &name) {
+  // Any name maps to one file name of its own: '/', '%' and control bytes are
+  // written as %XX, so distinct names never share a file.
+  QByteArray encoded;
+  for (const char c : name.toUtf8()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '/' || byte == '%' || byte < 0x20 || byte == 0x7f)
+      encoded += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+    else
+      encoded += c;
   }
-  outcome_ = errno == EADDRINUSE ? ioExisted : ioFailed;
+  return folder + QStringLiteral("/tarvel-instance.") + QFile::decodeName(encoded);
+}
+
+tInstanceObject::tInstanceObject(const QString &folder, const QString &name) {
+  if (name.isEmpty()) return;
+  const QByteArray path = QFile::encodeName(FilePath(folder, name));
+  do {
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return;
+  struct stat status;
+  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid()) {
+    int result;
+    do {
+      result = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+      outcome_ = ioCreated;
+      return;
+    }
+    if (errno == EWOULDBLOCK) outcome_ = ioExisted;
+  }
   ::close(fd_);
   fd_ = -1;
 }

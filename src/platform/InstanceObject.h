@@ -1,7 +1,7 @@
-// A per-user named system object that marks a running program. The kernel
-// removes it when the holding process ends, however it ends: it is an
-// abstract-namespace Unix socket whose name carries the user id and the given
-// name, so no file is left behind after a crash.
+// A per-user named system object that marks a running program: an exclusive
+// flock on the file "tarvel-instance.<name>" in the user's marker folder. The
+// kernel drops the lock when the holding process ends, however it ends; the
+// file itself stays and is taken again by the next start.
 #pragma once
 
 #include <QString>
@@ -10,13 +10,18 @@ class tInstanceObject {
 public:
   enum tOutcome { ioCreated, ioExisted, ioFailed };
 
-  // Creates the object under name, or finds that it exists already.
-  explicit tInstanceObject(const QString &name);
+  // Takes the marker named name in folder, or finds that another holder has it.
+  // Fails when the file cannot be opened (a name too long for the system), is
+  // not a regular file, is a link or belongs to another user.
+  tInstanceObject(const QString &folder, const QString &name);
   ~tInstanceObject();
   tInstanceObject(const tInstanceObject &) = delete;
   tInstanceObject &operator=(const tInstanceObject &) = delete;
 
   tOutcome Outcome() const { return outcome_; }
+
+  // The file that carries the marker named name in folder.
+  static QString FilePath(const QString &folder, const QString &name);
 
 private:
   int fd_ = -1;
