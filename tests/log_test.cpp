@@ -9,13 +9,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +41,52 @@ QByteArray ReadAll(const QString &path) {
 
 QString Report(const char *className) {
   return ExceptionReportText(QString::fromLatin1(className));
+}
+
+// Sets (or, with nothing, removes) an environment variable until it goes out of scope.
+class EnvironmentSetting {
+public:
+  EnvironmentSetting(const char *name, const std::optional<QString> &value)
+      : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
+    Set(value);
+  }
+  ~EnvironmentSetting() {
+    if (wasSet_)
+      qputenv(name_, previous_);
+    else
+      qunsetenv(name_);
+  }
+  EnvironmentSetting(const EnvironmentSetting &) = delete;
+  EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
+
+  void Set(const std::optional<QString> &value) {
+    if (value)
+      qputenv(name_, QFile::encodeName(*value));
+    else
+      qunsetenv(name_);
+  }
+
+private:
+  const char *name_;
+  bool wasSet_;
+  QByteArray previous_;
+};
+
+mode_t ModeOf(const QString &path) {
+  struct stat status {};
+  ::lstat(QFile::encodeName(path).constData(), &status);
+  return status.st_mode & 07777;
+}
+
+// Every file and folder under root, relative to it.
+QStringList Tree(const QString &root) {
+  QStringList entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    entries.append(QDir(root).relativeFilePath(it.next()));
+  entries.sort();
+  return entries;
 }
 
 } // namespace
@@ -78,6 +127,29 @@ TEST(LogRecord, RecordLayout) {
             "tarvel\t07/03/2026\t000AB12F\tBad value.\r");
 }
 
+TEST(LogRecord, StateLogFollowsXdgStateHomeThenHome) {
+  struct Case {
+    std::optional<QString> state;
+    std::optional<QString> home;
+    QString path;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("/s"), QStringLiteral("/h"), QStringLiteral("/s/tarvel/tarvel.log")},
+      {std::nullopt, QStringLiteral("/h"), QStringLiteral("/h/.local/state/tarvel/tarvel.log")},
+      {QString(), QStringLiteral("/h"), QStringLiteral("/h/.local/state/tarvel/tarvel.log")},
+      {QStringLiteral("s"), QStringLiteral("/h"),
+       QStringLiteral("/h/.local/state/tarvel/tarvel.log")},
+      {std::nullopt, std::nullopt, QString()},
+      {std::nullopt, QStringLiteral("h"), QString()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const EnvironmentSetting state("XDG_STATE_HOME", c.state);
+    const EnvironmentSetting home("HOME", c.home);
+    EXPECT_EQ(StateLogPath(), c.path);
+  }
+}
+
 TEST(LogRecord, ProgramExceptionsKnowTheirThrowSite) {
   const void *site = nullptr;
   try {
@@ -112,6 +184,10 @@ protected:
   }
 
   QTemporaryDir folder;
+  // The user's state folder of these tests, two levels that do not exist yet.
+  const QString stateHome = folder.filePath(QStringLiteral("state/home"));
+  const QString stateLog = stateHome + QStringLiteral("/tarvel/tarvel.log");
+  EnvironmentSetting state{"XDG_STATE_HOME", stateHome};
   tExceptClass handler;
   tModalAnswer answer;
 };
@@ -143,6 +219,7 @@ TEST_F(ExceptionHandler, AppendsOneRecordPerExceptionThenReports) {
     EXPECT_EQ(fields[3], messages[i]);
   }
   EXPECT_NE(records[0].split('\t')[2], "00000000"); // the throw site of our own exception
+  EXPECT_FALSE(QFile::exists(stateLog));            // a writable log is the only one written
   EXPECT_EQ(Texts(answer), QStringList({Report("Exception"), Report("std::runtime_error"),
                                         Report("std::runtime_error")}));
 }
@@ -153,13 +230,65 @@ TEST_F(ExceptionHandler, SilentAbortLeavesNoTrace) {
   EXPECT_TRUE(answer.Seen().empty());
 }
 
-TEST_F(ExceptionHandler, UnwritableLogStillReports) {
-  for (const QString &path :
-       {folder.path(), folder.filePath(QStringLiteral("missing/tarvel.log"))}) {
+TEST_F(ExceptionHandler, LogThatCannotBeOpenedGoesToTheStateFolder) {
+  // Places no one can append to, root included: a read-only folder would not stop root.
+  QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+  const QStringList unopenable = {
+      folder.path(),                                         // a folder, not a file
+      folder.filePath(QStringLiteral("missing/tarvel.log")), // no such folder
+      folder.filePath(QStringLiteral("plain/tarvel.log")),   // a file in place of the folder
+      QStringLiteral("/proc/tarvel.log"),                    // a folder the kernel fills
+  };
+  for (const QString &path : unopenable) {
+    answer.PressEscape();
     LogPath = path;
-    Raise(std::logic_error("lost"));
+    Raise(std::logic_error(QFile::encodeName(path).toStdString()));
   }
-  EXPECT_EQ(Texts(answer), QStringList({Report("std::logic_error"), Report("std::logic_error")}));
+  const QList<QByteArray> records = ReadAll(stateLog).chopped(1).split('\r');
+  ASSERT_EQ(records.size(), unopenable.size());
+  for (qsizetype i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].split('\t').value(3), QFile::encodeName(unopenable[i]) + '.');
+  // The records hold addresses the user typed: only the user may read them.
+  EXPECT_EQ(ModeOf(stateLog), 0600u);
+  for (const char *made : {"state", "state/home", "state/home/tarvel"})
+    EXPECT_EQ(ModeOf(folder.filePath(QString::fromLatin1(made))), 0700u) << made;
+  EXPECT_EQ(Tree(folder.path()), QStringList({"plain", "state", "state/home", "state/home/tarvel",
+                                              "state/home/tarvel/tarvel.log"}));
+  EXPECT_EQ(Texts(answer), QStringList(unopenable.size(), Report("std::logic_error")));
+
+  // Without a state folder of its own, the one in the home folder takes the record.
+  const QString home = folder.filePath(QStringLiteral("home"));
+  const EnvironmentSetting homeSetting("HOME", home);
+  state.Set(std::nullopt);
+  answer.PressEscape();
+  Raise(std::logic_error("at home"));
+  EXPECT_TRUE(
+      ReadAll(home + QStringLiteral("/.local/state/tarvel/tarvel.log")).endsWith("\tat home.\r"));
+  EXPECT_EQ(ModeOf(home + QStringLiteral("/.local")), 0700u);
+}
+
+TEST_F(ExceptionHandler, NowhereToWriteStillReports) {
+  QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+  LogPath = folder.path();
+  struct Case {
+    std::optional<QString> state;
+    std::optional<QString> home;
+  };
+  const std::vector<Case> cases = {
+      {folder.filePath(QStringLiteral("plain/state")), std::nullopt},
+      {QStringLiteral("/proc/state"), std::nullopt},
+      {std::nullopt, std::nullopt},
+      {QStringLiteral("state"), QStringLiteral("home")},
+  };
+  const EnvironmentSetting home("HOME", std::nullopt);
+  for (const Case &c : cases) {
+    state.Set(c.state);
+    const EnvironmentSetting homeSetting("HOME", c.home);
+    answer.PressEscape();
+    EXPECT_NO_THROW(Raise(std::logic_error("lost")));
+  }
+  EXPECT_EQ(Texts(answer), QStringList(cases.size(), Report("std::logic_error")));
+  EXPECT_EQ(Tree(folder.path()), QStringList({"plain"}));
 }
 
 TEST_F(ExceptionHandler, BlankLogPathMeansBesideTheExecutable) {

@@ -23,8 +23,9 @@ void tExceptClass::AppException(QObject *, std::exception_ptr exception) {
     const QString record =
         BuildLogRecord(ExecutableFileName(), LogTimeStamp(QDateTime::currentDateTime()),
                        LogAddressOf(info.raiseAddress), info.message);
-    // A log that cannot be written must not hide the report from the user.
-    AppendLogRecord(path, record);
+    // Beside the executable, else in the user's state folder; a log that cannot
+    // be written anywhere must not hide the report from the user.
+    WriteLogRecord(path, record);
   } catch (...) {
   }
   ShowMessageCentred(ExceptionReportText(info.className), mkError, false);

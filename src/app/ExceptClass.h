@@ -1,6 +1,7 @@
 // The application-wide exception handler: every exception that escapes a
-// window's handlers is appended as one record to the log file and reported in
-// the program's message dialog; then the program goes on.
+// window's handlers is appended as one record to the log file (beside the
+// executable, or in the user's state folder when that file cannot be opened) and
+// reported in the program's message dialog; then the program goes on.
 #pragma once
 
 #include <QObject>

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString LogMessageField(const QString &message) {
@@ -54,22 +55,50 @@ QString BuildLogRecord(const QString &programFile, const QString &timeStamp, std
          LogMessageField(message) + u'\r';
 }
 
-bool AppendLogRecord(const QString &path, const QString &record) {
+tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mode) {
   const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  int fd;
+  do {
+    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return laNotOpened;
+  // One write: with O_APPEND the whole record lands at the end in one piece.
   const QByteArray bytes = record.toLocal8Bit();
-  qsizetype done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += n;
+  ssize_t written;
+  do {
+    written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+  } while (written < 0 && errno == EINTR);
+  const bool closed = ::close(fd) == 0;
+  return written == bytes.size() && closed ? laWritten : laNotWritten;
+}
+
+QString StateLogPath() {
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!state.startsWith(u'/')) {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.startsWith(u'/')) return {};
+    state = home + QStringLiteral("/.local/state");
   }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  return state + QStringLiteral("/tarvel/tarvel.log");
+}
+
+// Makes the folder at path and every missing folder above it with mode 0700;
+// folders that exist already are left as they are.
+static bool MakeFolders(const QString &path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status;
+  if (::stat(name.constData(), &status) == 0) return S_ISDIR(status.st_mode);
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash > 0 && !MakeFolders(path.left(slash))) return false;
+  return ::mkdir(name.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+QString WriteLogRecord(const QString &path, const QString &record) {
+  const tLogAppend beside = AppendLogRecord(path, record);
+  if (beside == laWritten) return path;
+  // Opened but not written whole: a second copy elsewhere would split the record.
+  if (beside == laNotWritten) return {};
+  const QString state = StateLogPath();
+  if (state.isEmpty() || !MakeFolders(state.left(state.lastIndexOf(u'/')))) return {};
+  return AppendLogRecord(state, record, 0600) == laWritten ? state : QString();
 }

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 
 // Longest message field; longer messages are cut without a mark.
 inline constexpr int kLogMessageLength = 260;
@@ -27,7 +28,21 @@ std::uint32_t LogAddressOf(const void *address);
 QString BuildLogRecord(const QString &programFile, const QString &timeStamp, std::uint32_t address,
                        const QString &message);
 
-// Appends record in the local 8-bit encoding to the file at path, creating it
-// when missing; the file is opened for this record only. False when the file
-// cannot be opened or the record not written whole.
-bool AppendLogRecord(const QString &path, const QString &record);
+// What came of appending a record to a log file.
+enum tLogAppend : std::uint8_t { laWritten, laNotOpened, laNotWritten };
+
+// Appends record in the local 8-bit encoding to the file at path in one write,
+// creating the file with the given mode when missing; the file is opened for
+// this record only.
+tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mode = 0644);
+
+// The log of the user's state folder: tarvel/tarvel.log under $XDG_STATE_HOME,
+// or under ~/.local/state when that is unset or not absolute. Empty when no
+// absolute home folder is known either.
+QString StateLogPath();
+
+// Appends record to the log at path; when that file cannot be opened (the
+// executable's folder is read-only once installed), to StateLogPath() instead,
+// making its missing folders with mode 0700 and the file with mode 0600. The
+// path the record went to, or empty when neither place took it.
+QString WriteLogRecord(const QString &path, const QString &record);
