@@ -1,5 +1,6 @@
 // The program body: the fixed start-up sequence, the message loop, the exit.
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/ExceptClass.h"
 #include "app/FrmLoading.h"
 #include "app/FrmRunning.h"
@@ -14,14 +15,15 @@
 #include "kit/Glyphs.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 // The marker that keeps a second copy from starting, and its size.
 static const char *const kGuardName = "One_Instalation_Program_Tarvel_01_May_2013";
 static constexpr std::int32_t kGuardSize = 32;
 
 // Steps 1 to 12 of start-up and the run; returns the exit code. A tProgramEnd
-// thrown on the way ends the run with its code.
-static int RunProgram(TApplication &application) {
+// thrown on the way ends the run with its code. A non-empty address goes into the URL box.
+static int RunProgram(TApplication &application, const QString &address) {
   try {
     // 1. The title every window shows from here on.
     ProgramTitle = QStringLiteral("Tarvel");
@@ -63,6 +65,7 @@ static int RunProgram(TApplication &application) {
     QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
     mainWindow->show();
     mainWindow->activateWindow();
+    if (!address.isEmpty()) mainWindow->EnterAddress(address);
 
     // 11. The message loop, until the main window has closed.
     application.exec();
@@ -75,6 +78,18 @@ static int RunProgram(TApplication &application) {
 }
 
 int main(int argc, char **argv) {
+  // The command line first: help, version and a wrong option need no display and leave
+  // the instance marker alone.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  const tCommandLine commandLine = ParseCommandLine(arguments);
+  if (commandLine.action != caRun) {
+    const bool error = commandLine.action == caUsageError;
+    std::fputs(commandLine.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    return error ? 2 : 0;
+  }
+
   // The program places and moves its own windows, which Wayland does not allow:
   // ask for X11 there.
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
@@ -86,7 +101,7 @@ int main(int argc, char **argv) {
 
   InitialiseModules();
 
-  const int exitCode = RunProgram(application);
+  const int exitCode = RunProgram(application, commandLine.address);
 
   // Windows left over (the splash when start-up ended early) go first, then the
   // modules finalise in reverse order.

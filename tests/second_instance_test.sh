@@ -34,7 +34,8 @@ for _ in $(seq 100); do # the main window, once the splash has gone
   sleep 0.2
 done
 
-"$program" & second=$!
+# An address on the command line changes nothing for a second copy.
+"$program" http://127.0.0.1:9/sample.bin & second=$!
 ids=$(windows_of "$second") || fail "the second copy shows no window"
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "the second copy shows more than one window"
 geometry=$(xdotool getwindowgeometry "$ids" | sed -n 's/.*Geometry: //p')

@@ -69,6 +69,14 @@ void TfrmURL::ComponentChange(QObject *) {
   cmbUrl->setFocus();
 }
 
+void TfrmURL::EnterAddress(const QString &address) {
+  cmbUrl->setEditText(address);
+  if (MainWindowActivated)
+    ComponentChange(cmbUrl);
+  else
+    addressPending_ = true;
+}
+
 std::int32_t TfrmURL::TextWidthOf(const QString &text, const QFont &font) {
   if (MeasureCanvas) return MeasureCanvas->TextWidth(text, font);
   return QFontMetrics(font).horizontalAdvance(text);

@@ -438,6 +438,10 @@ void TfrmURL::FormActivate() {
   MainWindowActivated = true;
   RemoveSplashWindow();
   GradientCaption->SetCaption(kCaptionText);
+  if (addressPending_) {
+    addressPending_ = false;
+    ComponentChange(cmbUrl);
+  }
   QCoreApplication::processEvents();
 }
 

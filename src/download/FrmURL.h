@@ -84,6 +84,9 @@ public:
   static std::int32_t TextWidthOf(const QString &text, const QFont &font);
   void btnDownloadClick(QObject *sender);
   void btnStopClick(QObject *sender);
+  // Puts an address in the URL box as if the user had typed it there: the box's change
+  // handling runs, now or at the window's first activation. The history is not touched.
+  void EnterAddress(const QString &address);
 
   // Sets the save dialog up from TargetFileName and LastSaveFolder: title, folder, default
   // extension, the one-entry filter and the proposed name.
@@ -173,4 +176,6 @@ private:
   // Closing: the fade runs once, and a close during it is ignored.
   bool closing_ = false;
   bool closed_ = false;
+  // An address was entered before the first activation; its change handling is due.
+  bool addressPending_ = false;
 };
