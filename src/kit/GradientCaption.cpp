@@ -1,8 +1,8 @@
 #include "kit/GradientCaption.h"
 
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
+#include "kit/KitState.h"
 
 #include <QApplication>
 #include <QLinearGradient>

@@ -1,11 +1,11 @@
 #include "kit/VornMsg.h"
 
-#include "app/CursorSet.h"
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
+#include "kit/CursorTable.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitState.h"
 #include "kit/MessageDialog.h"
 #include "kit/MessageLabel.h"
 #include "kit/Sound.h"
