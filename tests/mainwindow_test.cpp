@@ -1,5 +1,6 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
+#include "about/FrmAbout.h"
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
@@ -269,6 +270,42 @@ TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
   EXPECT_EQ(opened, 3);
   EXPECT_FALSE(window->isMaximized());
   ShowAboutProc = &TfrmURL::ShowAbout;
+}
+
+// The desktop shows each window under its design's title, with nothing appended:
+// the main window and the message dialog under the program's title, the save
+// dialog and its question under the dialog's title, the About window under its own.
+TEST_F(MainWindowTest, WindowsCarryTheirDesignTitlesOnTheDesktop) {
+  server_.Answer("/t.bin", tServerAnswer::Ok("x"));
+  ProgramTitle = QStringLiteral("Tarvel");
+  TfrmURL *window = Open();
+  EXPECT_EQ(DesktopTitle(window), QStringLiteral("Tarvel"));
+
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("t.bin")));
+  answer.ClickButton(QStringLiteral("No")); // do not create the file
+  answer.PressEscape();                     // cancel the save dialog
+  Download(server_.Url("/t.bin"));
+  window->SetPage(pgCheck);
+  answer.ClickButton(QStringLiteral("Close"));
+  EXPECT_FALSE(window->close());
+  window->SetPage(pgWork);
+  ASSERT_EQ(answer.Seen().size(), 4u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  const QString saveTitle = QStringLiteral("Please assign target file");
+  EXPECT_EQ(answer.Seen()[0].windowTitle, saveTitle);
+  EXPECT_EQ(answer.Seen()[1].windowTitle, saveTitle);
+  EXPECT_EQ(answer.Seen()[3].className, QStringLiteral("TfrmVornMsg"));
+  EXPECT_EQ(answer.Seen()[3].windowTitle, QStringLiteral("Tarvel"));
+
+  tAboutEnvironment quick;
+  quick.pause = [](std::uint32_t) {};
+  quick.clockSecond = [] { return 1; };
+  quick.measureCpuSpeed = [] { return 1000.0; };
+  TfrmAbout about(QStringLiteral("3.1"), QStringLiteral("2009-2013"), quick);
+  about.show();
+  ASSERT_TRUE(QTest::qWaitFor([&about] { return about.AtRest(); }, 5000));
+  EXPECT_EQ(DesktopTitle(&about), QStringLiteral(" About"));
 }
 
 TEST_F(MainWindowTest, EndOfAMoveSnapsIntoTheWorkArea) {

@@ -325,7 +325,9 @@ void TfrmURL::FormCreate() {
   ShowAboutProc = &TfrmURL::ShowAbout;
   SystemCommandHandler = &TfrmURL::AppMessage;
   AppShowHint();
-  QGuiApplication::setApplicationDisplayName(ProgramTitle);
+  // The application's title. It is the application's name, not a display name:
+  // the window system would append a display name to every window's title.
+  QCoreApplication::setApplicationName(ProgramTitle);
   setWindowTitle(ProgramTitle);
   move(PlaceInWorkArea(width(), height(), paCentre, paCentre));
   SetupControls();
