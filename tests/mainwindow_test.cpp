@@ -5,6 +5,7 @@
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/TextLabel.h"
+#include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
@@ -256,7 +257,26 @@ TEST_F(MainWindowTest, EscapeAsksBeforeTheWindowCloses) {
   }
 }
 
-TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
+// The window's fixed single border, drawn as the message dialog's, surrounds the
+// caption bar and the client area, which keeps its designed size.
+TEST_F(MainWindowTest, ASingleFixedBorderSurroundsCaptionAndClientArea) {
+  TfrmURL *window = Open();
+  EXPECT_EQ(window->size(), QSize(4 + 658 + 4, 4 + 22 + 97 + 4));
+  EXPECT_EQ(window->GradientCaption->geometry(), QRect(4, 4, 658, 22));
+  EXPECT_EQ(window->_Notebook->geometry(), QRect(4, 26, 658, 97));
+  const QImage look = window->grab().toImage();
+  const int right = look.width() - 1, bottom = look.height() - 1;
+  const struct {
+    QPoint at;
+    QColor colour;
+  } edges[] = {{{0, 60}, clSilver},      {{1, 60}, clWhite},          {{300, 0}, clSilver},
+               {{300, 1}, clWhite},      {{right, 60}, clBlack},      {{right - 1, 60}, clGray},
+               {{300, bottom}, clBlack}, {{300, bottom - 1}, clGray}, {{2, 60}, clBtnFace}};
+  for (const auto &edge : edges)
+    EXPECT_EQ(look.pixelColor(edge.at), edge.colour) << edge.at.x() << "," << edge.at.y();
+}
+
+TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionOrBorderDoubleClick) {
   TfrmURL *window = Open();
   int opened = 0;
   ShowAboutProc = [&opened] { ++opened; };
@@ -269,6 +289,11 @@ TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
   QTest::mouseDClick(window->GradientCaption, Qt::LeftButton, {}, QPoint(200, 10));
   EXPECT_EQ(opened, 3);
   EXPECT_FALSE(window->isMaximized());
+  // On the border it counts as on the caption; in the client area it does nothing.
+  QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(1, 60));
+  EXPECT_EQ(opened, 4);
+  QTest::mouseDClick(window->pnlGeneralPanel, Qt::LeftButton, {}, QPoint(300, 5));
+  EXPECT_EQ(opened, 4);
   ShowAboutProc = &TfrmURL::ShowAbout;
 }
 
