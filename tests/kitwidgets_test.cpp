@@ -1,11 +1,16 @@
-// The gauge, the scrolling panel and the caption bar's look.
+// The gauge, the scrolling panel and the caption bar.
 #include "kit/Colors.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitState.h"
 #include "kit/SecretPanel.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +149,38 @@ TEST(CaptionTest, GradientOrPlain) {
   image = caption.grab().toImage();
   EXPECT_EQ(image.pixelColor(0, bottom), clActiveCaption);
   EXPECT_EQ(caption.height(), 22);
+}
+
+// The icon button: a single click opens the system menu once the time for a
+// double click is over; a double click opens the About window as one anywhere
+// on the bar does, and its menu never opens.
+TEST(CaptionTest, IconOpensTheMenuOnAClickAndAboutOnADoubleClick) {
+  int abouts = 0;
+  ShowAboutProc = [&abouts] { ++abouts; };
+  QWidget window;
+  window.resize(300, 60);
+  auto *caption = new TRxGradientCaption(&window);
+  caption->resize(300, caption->height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QToolButton *icon = caption->IconButtonWidget();
+  const QPoint onIcon = icon->mapTo(&window, icon->rect().center());
+  QMenu *menu = caption->SystemMenu();
+
+  // Through the window system's mouse events, which make the double click.
+  QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, onIcon);
+  EXPECT_EQ(abouts, 1);
+  QTest::qWait(2 * QApplication::doubleClickInterval());
+  EXPECT_FALSE(menu->isVisible());
+
+  QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(150, 10));
+  EXPECT_EQ(abouts, 2);
+
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onIcon);
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+  EXPECT_EQ(abouts, 2);
+  menu->close();
+  ShowAboutProc = nullptr;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
+#include "about/FrmAbout.h"
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/TextLabel.h"
+#include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
@@ -255,7 +257,26 @@ TEST_F(MainWindowTest, EscapeAsksBeforeTheWindowCloses) {
   }
 }
 
-TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
+// The window's fixed single border, drawn as the message dialog's, surrounds the
+// caption bar and the client area, which keeps its designed size.
+TEST_F(MainWindowTest, ASingleFixedBorderSurroundsCaptionAndClientArea) {
+  TfrmURL *window = Open();
+  EXPECT_EQ(window->size(), QSize(4 + 658 + 4, 4 + 22 + 97 + 4));
+  EXPECT_EQ(window->GradientCaption->geometry(), QRect(4, 4, 658, 22));
+  EXPECT_EQ(window->_Notebook->geometry(), QRect(4, 26, 658, 97));
+  const QImage look = window->grab().toImage();
+  const int right = look.width() - 1, bottom = look.height() - 1;
+  const struct {
+    QPoint at;
+    QColor colour;
+  } edges[] = {{{0, 60}, clSilver},      {{1, 60}, clWhite},          {{300, 0}, clSilver},
+               {{300, 1}, clWhite},      {{right, 60}, clBlack},      {{right - 1, 60}, clGray},
+               {{300, bottom}, clBlack}, {{300, bottom - 1}, clGray}, {{2, 60}, clBtnFace}};
+  for (const auto &edge : edges)
+    EXPECT_EQ(look.pixelColor(edge.at), edge.colour) << edge.at.x() << "," << edge.at.y();
+}
+
+TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionOrBorderDoubleClick) {
   TfrmURL *window = Open();
   int opened = 0;
   ShowAboutProc = [&opened] { ++opened; };
@@ -268,7 +289,48 @@ TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionDoubleClick) {
   QTest::mouseDClick(window->GradientCaption, Qt::LeftButton, {}, QPoint(200, 10));
   EXPECT_EQ(opened, 3);
   EXPECT_FALSE(window->isMaximized());
+  // On the border it counts as on the caption; in the client area it does nothing.
+  QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(1, 60));
+  EXPECT_EQ(opened, 4);
+  QTest::mouseDClick(window->pnlGeneralPanel, Qt::LeftButton, {}, QPoint(300, 5));
+  EXPECT_EQ(opened, 4);
   ShowAboutProc = &TfrmURL::ShowAbout;
+}
+
+// The desktop shows each window under its design's title, with nothing appended:
+// the main window and the message dialog under the program's title, the save
+// dialog and its question under the dialog's title, the About window under its own.
+TEST_F(MainWindowTest, WindowsCarryTheirDesignTitlesOnTheDesktop) {
+  server_.Answer("/t.bin", tServerAnswer::Ok("x"));
+  ProgramTitle = QStringLiteral("Tarvel");
+  TfrmURL *window = Open();
+  EXPECT_EQ(DesktopTitle(window), QStringLiteral("Tarvel"));
+
+  tModalAnswer answer;
+  ChooseInSaveDialog(answer, Path(QStringLiteral("t.bin")));
+  answer.ClickButton(QStringLiteral("No")); // do not create the file
+  answer.PressEscape();                     // cancel the save dialog
+  Download(server_.Url("/t.bin"));
+  window->SetPage(pgCheck);
+  answer.ClickButton(QStringLiteral("Close"));
+  EXPECT_FALSE(window->close());
+  window->SetPage(pgWork);
+  ASSERT_EQ(answer.Seen().size(), 4u);
+  EXPECT_FALSE(answer.AnyUnexpected());
+  const QString saveTitle = QStringLiteral("Please assign target file");
+  EXPECT_EQ(answer.Seen()[0].windowTitle, saveTitle);
+  EXPECT_EQ(answer.Seen()[1].windowTitle, saveTitle);
+  EXPECT_EQ(answer.Seen()[3].className, QStringLiteral("TfrmVornMsg"));
+  EXPECT_EQ(answer.Seen()[3].windowTitle, QStringLiteral("Tarvel"));
+
+  tAboutEnvironment quick;
+  quick.pause = [](std::uint32_t) {};
+  quick.clockSecond = [] { return 1; };
+  quick.measureCpuSpeed = [] { return 1000.0; };
+  TfrmAbout about(QStringLiteral("3.1"), QStringLiteral("2009-2013"), quick);
+  about.show();
+  ASSERT_TRUE(QTest::qWaitFor([&about] { return about.AtRest(); }, 5000));
+  EXPECT_EQ(DesktopTitle(&about), QStringLiteral(" About"));
 }
 
 TEST_F(MainWindowTest, EndOfAMoveSnapsIntoTheWorkArea) {

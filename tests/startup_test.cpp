@@ -8,6 +8,7 @@
 #include "app/ProgramEnd.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
+#include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,16 @@ TEST(SplashWindow, ShowsIconAndLoadingUntilRemoved) {
   EXPECT_EQ(label.right(), 310);
   EXPECT_EQ(label.top(), 10);
   EXPECT_EQ(label.height(), 64);
+  // Across the left and the top edge: the raised outer bevel, ten pixels of olive
+  // border, the lowered inner bevel, then the white card.
+  const QImage look = splash->grab().toImage();
+  const std::pair<int, QColor> edge[] = {
+      {0, clWhite}, {1, clOlive}, {10, clOlive}, {11, clGray}, {12, clWhite}};
+  for (const auto &[at, colour] : edge) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(look.pixelColor(at, 50), colour);
+    EXPECT_EQ(look.pixelColor(150, at), colour);
+  }
 
   RemoveSplashWindow();
   EXPECT_FALSE(splash->isVisible());

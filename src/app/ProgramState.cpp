@@ -3,11 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-QString ProgramTitle;
 QString LogPath;
-std::int32_t CaptionHeight = 0;
-std::int32_t EdgeHeight = 0;
-std::function<void()> ShowAboutProc;
 bool InternetAvailable = false;
 bool MainWindowActivated = false;
 bool UrlChangeBusy = false;
@@ -16,10 +12,6 @@ QString DownloadUrl;
 QString TargetFileName;
 QString LastSaveFolder;
 std::uint64_t ByteCount = 0;
-
-void CallShowAboutProc() {
-  if (ShowAboutProc) ShowAboutProc();
-}
 
 QString ExecutableFileName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -15,6 +15,7 @@
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowFrame.h"
 #include "language/TextPairs.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
@@ -130,7 +133,9 @@ TfrmURL::~TfrmURL() {
 
 // The controls with their settings as designed; SetupControls adds what is set at creation.
 void TfrmURL::BuildControls() {
-  setFixedSize(kClientWidth, kCaptionBarHeight + kClientHeight);
+  // A fixed single border around the caption bar and the client area.
+  setFixedSize(kClientWidth + 2 * kWindowFrameWidth,
+               kCaptionBarHeight + kClientHeight + 2 * kWindowFrameWidth);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, clBtnFace);
@@ -140,7 +145,8 @@ void TfrmURL::BuildControls() {
   setWindowIcon(ApplicationWindowIcon());
 
   GradientCaption = new TRxGradientCaption(this);
-  GradientCaption->setGeometry(0, 0, kClientWidth, kCaptionBarHeight);
+  GradientCaption->setGeometry(kWindowFrameWidth, kWindowFrameWidth, kClientWidth,
+                               kCaptionBarHeight);
   GradientCaption->SetCaptionFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold));
   GradientCaption->SetCaptionColor(clWhite);
   GradientCaption->SetStartColor(clActiveCaption);
@@ -149,7 +155,8 @@ void TfrmURL::BuildControls() {
   connect(GradientCaption, &TRxGradientCaption::moveFinished, this, &TfrmURL::WMExitSizeMove);
 
   _Notebook = new QStackedWidget(this);
-  _Notebook->setGeometry(0, kCaptionBarHeight, kClientWidth, kClientHeight);
+  _Notebook->setGeometry(kWindowFrameWidth, kWindowFrameWidth + kCaptionBarHeight, kClientWidth,
+                         kClientHeight);
 
   // Page 0, "NoInet".
   TDockPanel *page = NewPage(_Notebook);
@@ -325,7 +332,9 @@ void TfrmURL::FormCreate() {
   ShowAboutProc = &TfrmURL::ShowAbout;
   SystemCommandHandler = &TfrmURL::AppMessage;
   AppShowHint();
-  QGuiApplication::setApplicationDisplayName(ProgramTitle);
+  // The application's title. It is the application's name, not a display name:
+  // the window system would append a display name to every window's title.
+  QCoreApplication::setApplicationName(ProgramTitle);
   setWindowTitle(ProgramTitle);
   move(PlaceInWorkArea(width(), height(), paCentre, paCentre));
   SetupControls();
@@ -508,6 +517,20 @@ void TfrmURL::WMExitSizeMove() {
 bool TfrmURL::event(QEvent *event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
   return QWidget::event(event);
+}
+
+void TfrmURL::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  DrawWindowFrame(painter, rect());
+}
+
+// A left double click on the border acts as one on the caption bar. One in the client
+// area (it reaches the window from the controls that ignore it) does nothing.
+void TfrmURL::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton ||
+      _Notebook->geometry().contains(event->position().toPoint()))
+    return;
+  CallShowAboutProc();
 }
 
 bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {

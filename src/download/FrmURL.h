@@ -49,7 +49,7 @@ public:
   explicit TfrmURL(QWidget *parent = nullptr);
   ~TfrmURL() override;
 
-  // Client area below the caption bar.
+  // Client area below the caption bar, inside the border.
   static constexpr int kClientWidth = 658;
   static constexpr int kClientHeight = 97;
 
@@ -157,6 +157,8 @@ protected:
   bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
   void BuildControls();

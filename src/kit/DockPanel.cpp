@@ -103,13 +103,16 @@ static void DrawBevel(QPainter &painter, const QRect &frame, tBevel bevel) {
   painter.drawLine(frame.topRight(), frame.bottomRight());
 }
 
+// The outer bevel at the edge, then the border in the face colour, then the
+// inner bevel inside the border.
 void TDockPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   QRect frame = rect();
   if (color_.isValid()) painter.fillRect(frame, color_);
-  for (const tBevel bevel : {bevelOuter_, bevelInner_}) {
-    if (bevel == bvNone) continue;
-    DrawBevel(painter, frame, bevel);
+  if (bevelOuter_ != bvNone) {
+    DrawBevel(painter, frame, bevelOuter_);
     frame.adjust(1, 1, -1, -1);
   }
+  frame.adjust(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
+  if (bevelInner_ != bvNone) DrawBevel(painter, frame, bevelInner_);
 }

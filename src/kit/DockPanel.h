@@ -1,8 +1,9 @@
 // A panel in the classic look: a face colour, an outer and an inner bevel of one
-// pixel each, a border width, and children docked to its sides. Docked children
-// are laid out as the window designs dock them: first those at the top (in the
-// order they were docked), then the bottom, the left, the right, and last the
-// client ones, which take the space that is left. Hidden children take no space.
+// pixel each with a border of the face colour between them, and children docked
+// to its sides. Docked children are laid out as the window designs dock them:
+// first those at the top (in the order they were docked), then the bottom, the
+// left, the right, and last the client ones, which take the space that is left.
+// Hidden children take no space.
 #pragma once
 
 #include <QColor>

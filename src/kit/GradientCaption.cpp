@@ -1,8 +1,8 @@
 #include "kit/GradientCaption.h"
 
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
+#include "kit/KitState.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -69,7 +69,13 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   iconButton_ = MakeButton(this, QIcon(), QSize(16, 16));
-  connect(iconButton_, &QToolButton::clicked, this, &TRxGradientCaption::PopupSystemMenu);
+  // The menu waits until the click can no longer become a double click: an open
+  // menu would take the second click.
+  menuDelay_.setSingleShot(true);
+  connect(&menuDelay_, &QTimer::timeout, this, &TRxGradientCaption::PopupSystemMenu);
+  connect(iconButton_, &QToolButton::clicked, this,
+          [this] { menuDelay_.start(QApplication::doubleClickInterval()); });
+  iconButton_->installEventFilter(this);
   minimizeButton_ = MakeButton(this, CaptionButtonIcon(false), QSize(kButtonWidth, kButtonHeight));
   connect(minimizeButton_, &QToolButton::clicked, this, [this] { RunCommand(kMinimizeCommand); });
   closeButton_ = MakeButton(this, CaptionButtonIcon(true), QSize(kButtonWidth, kButtonHeight));
@@ -263,6 +269,21 @@ void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 bool TRxGradientCaption::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == iconButton_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    // The second press of a double click does not push the button again.
+    if (event->type() == QEvent::MouseButtonPress) return menuDelay_.isActive();
+    // A double click on the icon is one on the bar, whose handling (and that of
+    // anyone watching the bar) it gets; the menu it delayed does not open.
+    menuDelay_.stop();
+    QMouseEvent onBar(QEvent::MouseButtonDblClick, iconButton_->mapTo(this, mouse->position()),
+                      mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                      mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(this, &onBar);
+    return true;
+  }
   if (watched == window()) {
     if (event->type() == QEvent::WindowTitleChange) update();
     if (event->type() == QEvent::WindowIconChange && icon_.isNull())

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -71,6 +72,9 @@ public:
   // Opens the system menu under the icon button.
   void PopupSystemMenu();
 
+  // The system-menu button. A click on it opens the system menu once the time
+  // for a double click has passed; a double click on it acts as one on the bar.
+  QToolButton *IconButtonWidget() const { return iconButton_; }
   QToolButton *CloseButtonWidget() const { return closeButton_; }
 
 signals:
@@ -105,6 +109,7 @@ private:
   QToolButton *minimizeButton_ = nullptr;
   QToolButton *closeButton_ = nullptr;
   QMenu *systemMenu_ = nullptr;
+  QTimer menuDelay_;       // runs from a click on the icon button until its menu opens
   bool dragging_ = false;  // a mouse button pressed on the bar drags the window
   bool keyMoving_ = false; // "&Move" chosen: the window follows the pointer until a click
   QPoint dragOffset_;

@@ -1,15 +1,16 @@
 #include "kit/VornMsg.h"
 
-#include "app/CursorSet.h"
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
+#include "kit/CursorTable.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitState.h"
 #include "kit/MessageDialog.h"
 #include "kit/MessageLabel.h"
 #include "kit/Sound.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowFrame.h"
 #include "language/TextPairs.h"
 
 #include <QApplication>
@@ -27,9 +28,8 @@ bool layoutDone = false;
 
 namespace {
 
-// The window frame drawn around the caption bar and the client area: two
-// 3D edges on every side.
-constexpr int kFrameWidth = 4;
+// The window frame drawn around the caption bar and the client area.
+constexpr int kFrameWidth = kWindowFrameWidth;
 constexpr int kMinimumWidth = 218;
 constexpr int kMinimumHeight = 114;
 
@@ -231,21 +231,9 @@ void TfrmVornMsg::resizeEvent(QResizeEvent *event) {
                                height() - 2 * kFrameWidth - kCaptionBarHeight);
 }
 
-// The classic raised window frame: light outside edge at the top left, dark at
-// the bottom right, then a white and grey inner edge.
 void TfrmVornMsg::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  const int right = width() - 1, bottom = height() - 1;
-  const auto edge = [&](int inset, const QColor &light, const QColor &dark) {
-    painter.setPen(light);
-    painter.drawLine(inset, inset, right - inset, inset);
-    painter.drawLine(inset, inset, inset, bottom - inset);
-    painter.setPen(dark);
-    painter.drawLine(inset, bottom - inset, right - inset, bottom - inset);
-    painter.drawLine(right - inset, inset, right - inset, bottom - inset);
-  };
-  edge(0, clSilver, clBlack);
-  edge(1, clWhite, clGray);
+  DrawWindowFrame(painter, rect());
 }
 
 // The form sees keys before its controls; modifiers are not looked at.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -35,7 +36,27 @@ QString TextOf(QWidget *dialog) {
   return texts.join(QLatin1Char('\n'));
 }
 
+// Whether the application has a display name of its own: without one, the
+// display name follows the application's name.
+bool HasDisplayName() {
+  const QString name = QCoreApplication::applicationName();
+  const QString probe = QStringLiteral("name-probe");
+  QCoreApplication::setApplicationName(probe);
+  const bool own = QGuiApplication::applicationDisplayName() != probe;
+  QCoreApplication::setApplicationName(name);
+  return own;
+}
+
 } // namespace
+
+QString DesktopTitle(const QWidget *window) {
+  const QString title =
+      window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
+  if (!HasDisplayName()) return title.isEmpty() ? QCoreApplication::applicationName() : title;
+  const QString name = QGuiApplication::applicationDisplayName();
+  if (title.endsWith(name)) return title;
+  return title.isEmpty() ? name : title + QStringLiteral(" — ") + name;
+}
 
 tModalAnswer::tModalAnswer() {
   timer_.setInterval(20);
@@ -60,7 +81,7 @@ QString tModalAnswer::PlainCaption(const QString &caption) {
 tModalSeen tModalAnswer::Describe(QWidget *dialog) {
   tModalSeen seen;
   seen.className = QString::fromLatin1(dialog->metaObject()->className());
-  seen.windowTitle = dialog->windowTitle();
+  seen.windowTitle = DesktopTitle(dialog);
   seen.text = TextOf(dialog);
   seen.geometry = dialog->frameGeometry();
   QList<QAbstractButton *> buttons;

@@ -22,10 +22,17 @@
 #include <functional>
 #include <vector>
 
+// The title that the desktop (task bar, window list) shows for a top-level
+// window. Qt's window-system plugins show the window's title with " — " and the
+// application's display name appended, once a display name has been set that
+// the title does not already end with; an empty title shows the application's
+// name.
+QString DesktopTitle(const QWidget *window);
+
 // What one modal widget showed when it was answered.
 struct tModalSeen {
-  QString className; // e.g. "TfrmVornMsg"
-  QString windowTitle;
+  QString className;   // e.g. "TfrmVornMsg"
+  QString windowTitle; // as the desktop shows it (DesktopTitle)
   QString text;        // the message text (labels joined by "\n" when there are several)
   QStringList buttons; // visible buttons, left to right, "&" marks removed
   QRect geometry;      // outer frame on the screen
