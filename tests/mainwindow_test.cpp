@@ -1,5 +1,7 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
+#include "app/FrmLoading.h"
+#include "app/GuiState.h"
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
@@ -180,6 +182,30 @@ TEST_F(MainWindowTest, FirstPageFollowsTheConnectionProbe) {
   EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Times New Roman"));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 0x80));
+}
+
+// A window manager that keeps the focus elsewhere: the window is shown but never activated.
+class tNoActivation : public QObject {
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    return event->type() == QEvent::WindowActivate;
+  }
+};
+
+TEST_F(MainWindowTest, TheSplashGoesOnceTheWindowIsOnScreenEvenWithoutActivation) {
+  ShowSplashWindow();
+  const QPointer<QWidget> splash = frmLoading;
+  ASSERT_TRUE(splash && splash->isVisible());
+  MainWindowActivated = false;
+  InternetAvailable = true;
+  window_ = new TfrmURL;
+  tNoActivation noActivation;
+  window_->installEventFilter(&noActivation);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  EXPECT_FALSE(MainWindowActivated);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(splash.isNull());
 }
 
 TEST_F(MainWindowTest, ExitOnTheNoConnectionPageClosesWithoutAQuestion) {

@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -507,6 +508,10 @@ bool TfrmURL::event(QEvent *event) {
 }
 
 bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
+  // The window is on the screen: the splash goes now, also when a window manager keeps the
+  // focus elsewhere and the first activation waits for the user's click.
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    RemoveSplashWindow();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto *widget = static_cast<QWidget *>(watched);
   if (widget->window() != this) return false;
