@@ -4,6 +4,7 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
+#include "app/WindowCreation.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
@@ -323,6 +324,7 @@ void TfrmURL::BuildControls() {
 }
 
 void TfrmURL::FormCreate() {
+  WindowCreating("TfrmURL");
   ShowAboutProc = &TfrmURL::ShowAbout;
   SystemCommandHandler = &TfrmURL::AppMessage;
   AppShowHint();

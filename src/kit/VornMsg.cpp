@@ -2,6 +2,7 @@
 
 #include "app/CursorSet.h"
 #include "app/ProgramState.h"
+#include "app/WindowCreation.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
@@ -100,6 +101,7 @@ TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
 TfrmVornMsg::~TfrmVornMsg() = default;
 
 void TfrmVornMsg::FormCreate() {
+  WindowCreating("TfrmVornMsg");
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   // Out of sight below the screen until FormActivate has placed it.
   const QScreen *screen = QGuiApplication::primaryScreen();
