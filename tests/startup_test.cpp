@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -281,7 +283,8 @@ TEST(ProgramBody, AWindowThatCannotBeMadeIsReportedAndEndsTheRun) {
     ASSERT_EQ(answer.Seen().size(), 1u);
     const tModalSeen &report = answer.Seen()[0];
     EXPECT_EQ(report.className, c.reportedIn);
-    EXPECT_TRUE(report.text.startsWith("Exception condition: std::runtime_error")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.startsWith("Exception condition: std::runtime_error"))
+        << report.text.toStdString();
     const QByteArray record = "\tno " + c.failing[0].toLatin1() + ".\r";
     if (c.logged) {
       EXPECT_TRUE(ReadAll(log).endsWith(record));
@@ -296,4 +299,24 @@ TEST(ProgramBody, AWindowThatCannotBeMadeIsReportedAndEndsTheRun) {
   }
   QFile::remove(log);
   LogPath.clear();
+}
+
+// An exception that escapes an event handler before the exception handler is installed (here
+// while the already-running window shows) must not unwind through the toolkit: the stock box
+// reports it and the program ends with a failure code.
+TEST(ProgramBodyDeathTest, AnExceptionBeforeTheHandlerEndsTheProgramAfterTheStockBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto showAlreadyRunningAndBreak = [] {
+    tModalAnswer answer;
+    answer.Run([](QWidget *box) {
+      const tModalSeen seen = tModalAnswer::Describe(box);
+      std::fprintf(stderr, "shown: %s: %s\n", qPrintable(seen.className),
+                   qPrintable(QString(seen.text).replace('\n', '|')));
+      box->close();
+    });
+    QTimer::singleShot(0, [] { throw std::runtime_error("early"); });
+    ShowAlreadyRunning();
+  };
+  EXPECT_EXIT(showAlreadyRunningAndBreak(), testing::ExitedWithCode(kExitAfterException),
+              "shown: QMessageBox: Exception condition: std::runtime_error\\|early\\|");
 }
