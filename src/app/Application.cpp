@@ -13,7 +13,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     return QApplication::notify(receiver, event);
   } catch (...) {
     // The handler reports and returns; the event counts as not handled and the
-    // loop goes on.
+    // loop goes on. Without a handler the exception cannot safely unwind
+    // through the toolkit's loops: the stock box reports it and the program
+    // ends here.
     if (HandleException(std::current_exception())) return false;
     ReportUnhandledException(std::current_exception());
     std::fflush(nullptr);
