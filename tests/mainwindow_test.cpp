@@ -1,6 +1,8 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
 #include "about/FrmAbout.h"
+#include "app/FrmLoading.h"
+#include "app/GuiState.h"
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
@@ -124,12 +126,13 @@ protected:
 
   void TearDown() override { delete window_.data(); }
 
-  // A new main window, shown and activated as at start-up.
-  TfrmURL *Open(bool internet = true) {
+  // A new main window, shown and activated as at start-up; make builds it.
+  TfrmURL *Open(
+      bool internet = true, const std::function<TfrmURL *()> &make = [] { return new TfrmURL; }) {
     delete window_.data();
     MainWindowActivated = false;
     InternetAvailable = internet;
-    window_ = new TfrmURL;
+    window_ = make();
     window_->show();
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
@@ -181,6 +184,30 @@ TEST_F(MainWindowTest, FirstPageFollowsTheConnectionProbe) {
   EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Times New Roman"));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 0x80));
+}
+
+// A window manager that keeps the focus elsewhere: the window is shown but never activated.
+class tNoActivation : public QObject {
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    return event->type() == QEvent::WindowActivate;
+  }
+};
+
+TEST_F(MainWindowTest, TheSplashGoesOnceTheWindowIsOnScreenEvenWithoutActivation) {
+  ShowSplashWindow();
+  const QPointer<QWidget> splash = frmLoading;
+  ASSERT_TRUE(splash && splash->isVisible());
+  MainWindowActivated = false;
+  InternetAvailable = true;
+  window_ = new TfrmURL;
+  tNoActivation noActivation;
+  window_->installEventFilter(&noActivation);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  EXPECT_FALSE(MainWindowActivated);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(splash.isNull());
 }
 
 TEST_F(MainWindowTest, ExitOnTheNoConnectionPageClosesWithoutAQuestion) {
@@ -771,33 +798,58 @@ TEST_F(MainWindowTest, ABodyCutShortOffersToRemoveTheFileItCreated) {
   EXPECT_FALSE(QFile::exists(target));
 }
 
-// A main window whose progress line breaks during the transfer.
+// A main window one of whose Download steps breaks: the check, the save dialog or the
+// transfer (its progress line).
+enum class tBrokenStep { check, saveDialog, transfer };
+
 class tBreakingWindow : public TfrmURL {
 public:
+  explicit tBreakingWindow(tBrokenStep step) : step_(step) {}
   void SetCountText(const QString &text) override {
-    if (++calls_ > 1) throw std::runtime_error("count broke");
+    if (step_ == tBrokenStep::transfer && ++counts_ > 1) throw std::runtime_error("count broke");
     TfrmURL::SetCountText(text);
   }
 
+protected:
+  QString CheckAddress(const QString &address) override {
+    if (step_ == tBrokenStep::check) throw std::runtime_error("check broke");
+    return TfrmURL::CheckAddress(address);
+  }
+  bool RunSaveDialog() override {
+    const bool chosen = TfrmURL::RunSaveDialog();
+    if (step_ == tBrokenStep::saveDialog) throw std::runtime_error("save dialog broke");
+    return chosen;
+  }
+
 private:
-  int calls_ = 0;
+  tBrokenStep step_;
+  int counts_ = 0;
 };
 
-TEST_F(MainWindowTest, AnExceptionDuringTheTransferLeavesTheWindowUsable) {
+TEST_F(MainWindowTest, AnExceptionInAnyDownloadStepLeavesTheWindowUsable) {
   server_.Answer("/big.bin", tServerAnswer::Ok(LoopbackServer::Pattern(200000)));
-  MainWindowActivated = false;
-  InternetAvailable = true;
-  window_ = new tBreakingWindow;
-  window_->show();
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-  tModalAnswer answer;
-  ChooseInSaveDialog(answer, Path(QStringLiteral("big.bin")));
-  answer.ClickButton(QStringLiteral("Yes"));
-  EXPECT_THROW(Download(server_.Url("/big.bin")), std::runtime_error);
-  EXPECT_EQ(window_->Page(), pgWork);
-  EXPECT_FALSE(window_->SecretPanel->isHidden());
-  EXPECT_TRUE(window_->close());
+  for (const tBrokenStep step :
+       {tBrokenStep::check, tBrokenStep::saveDialog, tBrokenStep::transfer}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    Open(true, [step] { return new tBreakingWindow(step); });
+    tModalAnswer answer;
+    if (step != tBrokenStep::check) {
+      ChooseInSaveDialog(answer, Path(QStringLiteral("big.bin")));
+      answer.ClickButton(QStringLiteral("Yes")); // create the file
+    }
+    const QString url = server_.Url("/big.bin");
+    EXPECT_THROW(Download(url), std::runtime_error);
+    EXPECT_EQ(window_->Page(), pgWork);
+    // The box keeps an address that never passed the check; the prompt or the Download
+    // button follows what the box holds.
+    const QString kept = step == tBrokenStep::check ? url : QString();
+    EXPECT_EQ(window_->cmbUrl->currentText(), kept);
+    EXPECT_EQ(window_->SecretPanel->isHidden(), !kept.isEmpty());
+    EXPECT_EQ(window_->pnlDownload->isHidden(), kept.isEmpty());
+    EXPECT_FALSE(answer.AnyUnexpected());
+    EXPECT_TRUE(window_->close());
+    QFile::remove(Path(QStringLiteral("big.bin")));
+  }
 }
 
 } // namespace

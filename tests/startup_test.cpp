@@ -1,10 +1,12 @@
 // The windows of start-up: the icon drawing, the splash window, the
 // already-running window and the guard's error messages.
+#include "app/Application.h"
 #include "app/FrmLoading.h"
 #include "app/FrmRunning.h"
 #include "app/GuiState.h"
 #include "app/IconDrawing.h"
 #include "app/InstanceGuard.h"
+#include "app/ProgramBody.h"
 #include "app/ProgramEnd.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
@@ -13,6 +15,7 @@
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowCreation.h"
 #include "language/Language.h"
 #include "support/ModalAnswer.h"
 
@@ -24,8 +27,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -50,6 +56,11 @@ void SendMouse(QWidget *control, QEvent::Type type, QPoint local, QPoint global,
       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
   QMouseEvent event(type, QPointF(local), QPointF(global), button, held, Qt::NoModifier);
   QApplication::sendEvent(control, &event);
+}
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -257,4 +268,81 @@ TEST(InstanceGuardMessages, BadArgumentsShowTheirTextAndEndTheProgram) {
     EXPECT_EQ(answer.Seen()[0].className, "TfrmVornMsg");
     EXPECT_EQ(answer.Seen()[0].text, c.text);
   }
+}
+
+// The program body with a window whose creation breaks. The run has a marker of its own, so
+// that a running copy of the program is not in its way, and probes a port that refuses.
+TEST(ProgramBody, AWindowThatCannotBeMadeIsReportedAndEndsTheRun) {
+  struct Case {
+    QStringList failing; // the windows whose creation throws
+    QString reportedIn;  // the class of the window that shows the report
+    bool logged;
+  };
+  const std::vector<Case> cases = {
+      // Once the handler is installed: logged and reported in the message dialog.
+      {{"TfrmURL"}, "TfrmVornMsg", true},
+      // The report's own dialog cannot be made either: the stock box shows it.
+      {{"TfrmURL", "TfrmVornMsg"}, "QMessageBox", true},
+      // Before the handler exists: the stock box, nothing logged.
+      {{"TfrmLoading"}, "QMessageBox", false},
+  };
+  qputenv("TARVEL_PROBE_URL", "http://127.0.0.1:9/");
+  auto &application = *static_cast<TApplication *>(QCoreApplication::instance());
+  const QString log = LogPathForExecutable();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.failing.join(' ').toStdString());
+    QFile::remove(log);
+    OnWindowCreate = [&c](const QString &windowClass) {
+      if (c.failing.contains(windowClass))
+        throw std::runtime_error("no " + windowClass.toStdString());
+    };
+    tModalAnswer answer;
+    answer.PressEscape();
+    static int runs = 0;
+    const QString guardName = QStringLiteral("Tarvel_startup_test_%1_%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(++runs);
+    const int exitCode = RunProgram(application, guardName);
+    OnWindowCreate = nullptr;
+
+    EXPECT_NE(exitCode, 0);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    const tModalSeen &report = answer.Seen()[0];
+    EXPECT_EQ(report.className, c.reportedIn);
+    EXPECT_TRUE(report.text.startsWith("Exception condition: std::runtime_error"))
+        << report.text.toStdString();
+    const QByteArray record = "\tno " + c.failing[0].toLatin1() + ".\r";
+    if (c.logged) {
+      EXPECT_TRUE(ReadAll(log).endsWith(record));
+    } else {
+      EXPECT_FALSE(QFile::exists(log));
+      EXPECT_TRUE(report.text.contains("no " + c.failing[0])) << report.text.toStdString();
+    }
+    // The splash went before the report; the handler went with the run.
+    EXPECT_TRUE(frmLoading.isNull() || frmLoading->isHidden());
+    EXPECT_FALSE(application.OnException);
+    delete frmLoading.data();
+  }
+  QFile::remove(log);
+  LogPath.clear();
+}
+
+// An exception that escapes an event handler before the exception handler is installed (here
+// while the already-running window shows) must not unwind through the toolkit: the stock box
+// reports it and the program ends with a failure code.
+TEST(ProgramBodyDeathTest, AnExceptionBeforeTheHandlerEndsTheProgramAfterTheStockBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto showAlreadyRunningAndBreak = [] {
+    tModalAnswer answer;
+    answer.Run([](QWidget *box) {
+      const tModalSeen seen = tModalAnswer::Describe(box);
+      std::fprintf(stderr, "shown: %s: %s\n", qPrintable(seen.className),
+                   qPrintable(QString(seen.text).replace('\n', '|')));
+      box->close();
+    });
+    QTimer::singleShot(0, [] { throw std::runtime_error("early"); });
+    ShowAlreadyRunning();
+  };
+  EXPECT_EXIT(showAlreadyRunningAndBreak(), testing::ExitedWithCode(kExitAfterException),
+              "shown: QMessageBox: Exception condition: std::runtime_error\\|early\\|");
 }

@@ -1,16 +1,25 @@
 #include "app/Application.h"
 
+#include "app/ExceptClass.h"
+#include "app/ProgramEnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {
-  if (!OnException) return QApplication::notify(receiver, event);
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
     // The handler reports and returns; the event counts as not handled and the
-    // loop goes on.
-    HandleException(std::current_exception());
-    return false;
+    // loop goes on. Without a handler the exception cannot safely unwind
+    // through the toolkit's loops: the stock box reports it and the program
+    // ends here.
+    if (HandleException(std::current_exception())) return false;
+    ReportUnhandledException(std::current_exception());
+    std::fflush(nullptr);
+    std::_Exit(kExitAfterException);
   }
 }
 

@@ -11,9 +11,11 @@ class TApplication : public QApplication {
 public:
   TApplication(int &argc, char **argv);
 
-  // The exception event. Empty: an escaping exception takes the default course
-  // (it propagates and ends the program). Set: the handler gets it and the
-  // event loop carries on.
+  // The exception event. Set: the handler gets an exception that escapes an
+  // event handler, and the event loop carries on. Empty (start-up before the
+  // handler, the end of the run): the exception must not unwind through the
+  // toolkit's event loops, so it is reported in the stock box and the program
+  // ends at once with kExitAfterException.
   std::function<void(std::exception_ptr)> OnException;
 
   bool notify(QObject *receiver, QEvent *event) override;

@@ -6,13 +6,26 @@
 #include "kit/MessageDialog.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 
 const char *const kExceptionContactLine =
     "Please tell the maker of this program: telephone +1 555 0100.";
 
-QString ExceptionReportText(const QString &className) {
-  return QStringLiteral("Exception condition: ") + className + QStringLiteral("\r\n\r\n") +
-         QString::fromUtf8(kExceptionContactLine);
+QString ExceptionReportText(const QString &className, const QString &message) {
+  QString text = QStringLiteral("Exception condition: ") + className;
+  if (!message.isEmpty()) text += QStringLiteral("\r\n") + message;
+  return text + QStringLiteral("\r\n\r\n") + QString::fromUtf8(kExceptionContactLine);
+}
+
+void ShowStockReport(const QString &text) {
+  QString plain = text;
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox::critical(nullptr, ProgramTitle, plain);
+}
+
+void ReportUnhandledException(std::exception_ptr exception) {
+  const tExceptionInfo info = DescribeException(exception);
+  if (!info.silent) ShowStockReport(ExceptionReportText(info.className, info.message));
 }
 
 void tExceptClass::AppException(QObject *, std::exception_ptr exception) {
@@ -28,5 +41,12 @@ void tExceptClass::AppException(QObject *, std::exception_ptr exception) {
     WriteLogRecord(path, record);
   } catch (...) {
   }
-  ShowMessageCentred(ExceptionReportText(info.className), mkError, false);
+  const QString report = ExceptionReportText(info.className);
+  try {
+    ShowMessageCentred(report, mkError, false);
+  } catch (...) {
+    // The message dialog could not be built: the report must still be seen, and it must not
+    // come back here through the dialog that failed.
+    ShowStockReport(report);
+  }
 }

@@ -3,6 +3,7 @@
 #include "app/CursorSet.h"
 #include "app/GuiState.h"
 #include "app/IconDrawing.h"
+#include "kit/WindowCreation.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Fonts.h"
@@ -60,6 +61,7 @@ TfrmLoading::TfrmLoading(QWidget *parent)
 }
 
 void TfrmLoading::FormCreate() {
+  WindowCreating("TfrmLoading");
   if (interfaceLanguage == lnRussian) {
     QFont font = lblLoading->font();
     font.setPointSize(36);

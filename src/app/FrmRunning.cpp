@@ -3,6 +3,7 @@
 #include "app/CursorSet.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
+#include "kit/WindowCreation.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
@@ -78,6 +79,7 @@ TfrmRunning::TfrmRunning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 }
 
 void TfrmRunning::FormCreate() {
+  WindowCreating("TfrmRunning");
   PlaySoundResource(QStringLiteral("VornVirus"));
   SetControlCursor(this, 1);
   SetControlCursor(btnClose, 2);

@@ -83,18 +83,31 @@ std::int32_t TfrmURL::TextWidthOf(const QString &text, const QFont &font) {
 }
 
 void TfrmURL::btnDownloadClick(QObject *) {
+  try {
+    DownloadSequence();
+  } catch (...) {
+    // Whichever step broke, the window goes back to the input page, where it can be used and
+    // closed again (the busy pages refuse to close). The exception goes on to the program's
+    // handler.
+    SetPage(pgWork);
+    ComponentChange(cmbUrl);
+    throw;
+  }
+}
+
+QString TfrmURL::CheckAddress(const QString &address) {
+  if (!CheckUrl(address)) return Text(txtWrongUrl);
+  DownloadUrl = address;
+  TargetFileName = TargetNameFromUrl(address);
+  return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();
+}
+
+void TfrmURL::DownloadSequence() {
   SetPage(pgCheck);
   QCoreApplication::processEvents();
 
   const QString typed = cmbUrl->currentText();
-  QString message;
-  if (CheckUrl(typed)) {
-    DownloadUrl = typed;
-    TargetFileName = TargetNameFromUrl(typed);
-    if (TargetFileName.isEmpty()) message = Text(txtBadFileName);
-  } else {
-    message = Text(txtWrongUrl);
-  }
+  const QString message = CheckAddress(typed);
   if (!message.isEmpty()) {
     SetPage(pgWork);
     ShowMessageOver(OwnerFrame(), message, mkError);
@@ -120,17 +133,7 @@ void TfrmURL::btnDownloadClick(QObject *) {
   }
   QCoreApplication::processEvents();
 
-  bool failed = true;
-  try {
-    failed = DownloadToFile(*this, &lastOutcome_);
-  } catch (...) {
-    // The transfer is over, whatever broke it: back on the input page the window can be used
-    // and closed again (the load page refuses to close). The exception goes on to the
-    // program's handler.
-    SetPage(pgWork);
-    ComponentChange(cmbUrl);
-    throw;
-  }
+  const bool failed = DownloadToFile(*this, &lastOutcome_);
   if (failed) {
     // Only a file that this transfer created or emptied may be offered for deletion; a file
     // the user had, which a failed open never touched, stays as it was.

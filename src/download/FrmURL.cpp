@@ -4,6 +4,7 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
+#include "kit/WindowCreation.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
@@ -32,6 +33,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -329,6 +331,7 @@ void TfrmURL::BuildControls() {
 }
 
 void TfrmURL::FormCreate() {
+  WindowCreating("TfrmURL");
   ShowAboutProc = &TfrmURL::ShowAbout;
   SystemCommandHandler = &TfrmURL::AppMessage;
   AppShowHint();
@@ -534,6 +537,10 @@ void TfrmURL::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
+  // The window is on the screen: the splash goes now, also when a window manager keeps the
+  // focus elsewhere and the first activation waits for the user's click.
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    RemoveSplashWindow();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto *widget = static_cast<QWidget *>(watched);
   if (widget->window() != this) return false;

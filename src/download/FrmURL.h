@@ -154,6 +154,12 @@ public:
   QString SaveDialogTitle;
 
 protected:
+  // The steps of the Download sequence that reach outside the window. CheckAddress checks the
+  // address and proposes the target name; it gives the error message, empty when both are
+  // good. RunSaveDialog asks for the target; false when the user cancelled.
+  virtual QString CheckAddress(const QString &address);
+  virtual bool RunSaveDialog();
+
   bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -162,8 +168,8 @@ protected:
 
 private:
   void BuildControls();
-  // Runs the save dialog; false when the user cancelled it.
-  bool RunSaveDialog();
+  // The Download button's sequence; btnDownloadClick recovers the window when a step throws.
+  void DownloadSequence();
   // Marks the progress values changed; the widgets take them at the next screen interval.
   void ScheduleProgress();
 

@@ -10,6 +10,7 @@
 #include "kit/MessageLabel.h"
 #include "kit/Sound.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
 #include "language/TextPairs.h"
 
@@ -100,6 +101,7 @@ TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
 TfrmVornMsg::~TfrmVornMsg() = default;
 
 void TfrmVornMsg::FormCreate() {
+  WindowCreating("TfrmVornMsg");
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   // Out of sight below the screen until FormActivate has placed it.
   const QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,0 +1,84 @@
+#include "app/ProgramBody.h"
+
+#include "app/Application.h"
+#include "app/ExceptClass.h"
+#include "app/FrmLoading.h"
+#include "app/FrmRunning.h"
+#include "app/GuiState.h"
+#include "app/InstanceGuard.h"
+#include "app/IntegrityCheck.h"
+#include "app/ProgramEnd.h"
+#include "app/ProgramState.h"
+#include "download/FrmURL.h"
+#include "download/UrlChecks.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+// The size of the single-instance marker.
+static constexpr std::int32_t kGuardSize = 32;
+
+int RunProgram(TApplication &application, const QString &guardName, const QString &address) {
+  // The handler lives for the run only: what breaks after the message loop takes the stock
+  // report.
+  const auto uninstall = qScopeGuard([&application] { application.OnException = nullptr; });
+  try {
+    // 1. The title every window shows from here on.
+    ProgramTitle = QStringLiteral("Tarvel");
+
+    // 2. One instance at a time: a second copy says so and ends.
+    if (!IsFirstInstance(guardName, kGuardSize)) {
+      ShowAlreadyRunning();
+      return 0;
+    }
+
+    // 3. The splash window, painted before start-up goes on.
+    ShowSplashWindow();
+
+    // 4. Self-integrity check: the executable must read through.
+    if (!FileReadsThrough(QCoreApplication::applicationFilePath())) return 0;
+
+    // 5. Let the windows catch up.
+    QCoreApplication::processEvents();
+
+    // 6. The connection probe; blocks, the splash is not repainted meanwhile.
+    ProbeInternet();
+
+    // 7. The log path, as initialisation gave it.
+    LogPath = LogPathForExecutable();
+
+    // 8. From here on, exceptions that escape a window's handlers are logged and
+    // reported; the handler object lives as long as the application object.
+    auto *exceptClass = new tExceptClass(&application);
+    application.OnException = [exceptClass](std::exception_ptr exception) {
+      exceptClass->AppException(nullptr, exception);
+    };
+
+    // 9. The framework's own initialisation has nothing left to do here.
+
+    // 10. The main window, created through the application; its creation handler
+    // runs here. Closing frees it, and its end ends the message loop.
+    auto *mainWindow = new TfrmURL();
+    frmURL = mainWindow;
+    QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
+    mainWindow->show();
+    mainWindow->activateWindow();
+    if (!address.isEmpty()) mainWindow->EnterAddress(address);
+
+    // 11. The message loop, until the main window has closed.
+    application.exec();
+
+    // 12. The end of the run.
+    return 0;
+  } catch (const tProgramEnd &end) {
+    return end.exitCode;
+  } catch (...) {
+    // Start-up cannot go on: a window could not be made or a step broke. Once the handler is
+    // installed the exception is logged and reported like any other; before, the stock box
+    // reports it. The splash goes first, since it stays on top of the report.
+    RemoveSplashWindow();
+    if (!TApplication::HandleException(std::current_exception()))
+      ReportUnhandledException(std::current_exception());
+    return kExitAfterException;
+  }
+}

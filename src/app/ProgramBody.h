@@ -1,0 +1,13 @@
+// The program body: the fixed start-up sequence, the message loop and the end of the run.
+#pragma once
+
+#include <QString>
+
+class TApplication;
+
+// Steps 1 to 12 of start-up and the run, on the program's application object; guardName names
+// the single-instance marker; a non-empty address goes into the URL box as if typed. Returns the
+// exit code: a tProgramEnd thrown on the way ends the run with its code, an exception that ends
+// start-up with kExitAfterException.
+int RunProgram(TApplication &application, const QString &guardName,
+               const QString &address = QString());
