@@ -334,7 +334,9 @@ TEST(AboutWindow, Contents) {
   EXPECT_FALSE(window.pnlCSDV->isHidden());
   tWindowsVersionEx info;
   QueryWindowsVersionEx(info);
-  EXPECT_EQ(window.lblInfo->text(), ProcessorLine(IsWow64(), info, 3190.0));
+  EXPECT_EQ(window.lblInfo->text(),
+            FitProcessorLine(ProcessorLineParts(IsWow64(), info, 3190.0),
+                             window.lblInfo->fontMetrics(), window.lblInfo->width()));
   EXPECT_TRUE(window.lblInfo->text().endsWith(QLocale().toString(3.19, 'f', 2) + " GHz"));
 
   // The copyright line sits in the middle of its panel.
@@ -352,6 +354,69 @@ TEST(AboutWindow, Contents) {
   window.SetBetaVisible(false);
   EXPECT_EQ(window.lblVersion->geometry().right(), panelRight);
   EXPECT_EQ(window.lblVM->geometry().right() + 1, window.lblVersion->x());
+}
+
+// Real processors as /proc/cpuinfo describes them: the line fits its panel in the
+// label's font, the name is the short one or its start ending in "…", and the count
+// and the speed always show.
+// Real processors as /proc/cpuinfo describes them: the line fits its panel in the
+// label's font, the name is the short one or its start ending in "…", and the count
+// and the speed always show.
+TEST(AboutWindow, ProcessorLineFitsItsPanel) {
+  enum tName { whole, cut, either }; // either: depends on the font's exact widths
+  struct Case {
+    const char *model; // nullptr: no "model name" line at all
+    int processors;
+    tName name;
+  };
+  const Case cases[] = {
+      {"Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz", 12, either}, // laptop
+      {"13th Gen Intel(R) Core(TM) i9-13900K", 32, either},      // desktop
+      {"Intel(R) Xeon(R) Platinum 8380 CPU @ 2.30GHz", 160, either},
+      {"AMD Ryzen 7 5800X 8-Core Processor", 16, either},
+      {"AMD EPYC 7763 64-Core Processor", 256, whole},
+      {"AMD Ryzen Threadripper PRO 5995WX 64-Cores", 128, either},
+      {"AMD Ryzen 7 PRO 4750U with Radeon Graphics", 16, cut},
+      {nullptr, 4, whole}, // an ARM board
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model ? c.model : "no model name");
+    QString cpuinfo;
+    for (int i = 0; i < c.processors; ++i) {
+      cpuinfo += QStringLiteral("processor\t: %1\n").arg(i);
+      cpuinfo += c.model ? QStringLiteral("model name\t: %1\nflags\t\t: fpu vme de\n").arg(c.model)
+                         : QStringLiteral("BogoMIPS\t: 48.00\nFeatures\t: fp asimd evtstrm\n"
+                                          "CPU implementer\t: 0x41\nCPU part\t: 0xd08\n");
+    }
+    AboutFixture fixture;
+    tAboutEnvironment environment = fixture.Environment(1);
+    environment.queryProcessor = [cpuinfo] {
+      tWindowsVersionEx info;
+      ParseCpuInfo(cpuinfo, info);
+      return info;
+    };
+    TfrmAbout window("3.1", "2009-2013", environment);
+    const QString text = window.lblInfo->text();
+    EXPECT_EQ(window.lblInfo->width(), 297);
+    EXPECT_LE(window.lblInfo->fontMetrics().horizontalAdvance(text), window.lblInfo->width())
+        << text.toStdString();
+
+    const QString head = IsWow64() ? "(64) " : "";
+    const QString tail = QString::fromUtf8(", «CoProcessor»,  %1 CPU, %2 GHz")
+                             .arg(c.processors)
+                             .arg(QLocale().toString(3.19, 'f', 2));
+    ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+    const QString name = text.mid(head.size(), text.size() - head.size() - tail.size());
+    const QString shortName = ShortProcessorName(QString::fromUtf8(c.model ? c.model : ""));
+    const bool isCut = name != shortName;
+    if (c.name != either) {
+      EXPECT_EQ(isCut, c.name == cut) << text.toStdString();
+    }
+    if (isCut) {
+      EXPECT_TRUE(name.size() > 1 && name.endsWith(QChar(0x2026))) << text.toStdString();
+      EXPECT_TRUE(shortName.startsWith(name.chopped(1))) << text.toStdString();
+    }
+  }
 }
 
 TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
