@@ -145,7 +145,11 @@ struct tHttpRequest::tImpl {
       // A redirection with a Location is followed by libcurl, so it is not final.
       if (code >= 300 && code < 400 && code != 304 && sawLocation) return;
       statusCode = code;
-      declaredLength = chunked ? std::nullopt : length;
+      // 204 and 304 have no body by definition, whatever Content-Length they carry.
+      if (code == 204 || code == 304)
+        declaredLength = 0;
+      else
+        declaredLength = chunked ? std::nullopt : length;
       return;
     }
     const std::size_t colon = line.find(':');
@@ -202,8 +206,7 @@ struct tHttpRequest::tImpl {
   // the declared length, Failed otherwise.
   tHttpStatus EndResult() const {
     if (CurlResult(doneCode) != tHttpStatus::Ok) return tHttpStatus::Failed;
-    const bool bodyless = statusCode == 204 || statusCode == 304;
-    if (declaredLength && !bodyless && received != *declaredLength) return tHttpStatus::Failed;
+    if (declaredLength && received != *declaredLength) return tHttpStatus::Failed;
     return tHttpStatus::End;
   }
 
