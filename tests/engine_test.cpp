@@ -328,6 +328,25 @@ TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
   }
 }
 
+// The session cookie that a redirect sets opens the target; a later download straight to
+// the target has no cookie left and fails to open.
+TEST_F(EngineTest, CookieOfARedirectOpensTheTarget) {
+  const QByteArray body = LoopbackServer::Pattern(50000);
+  tServerAnswer login = tServerAnswer::Redirect(302, "/file.bin");
+  login.headers.append({QByteArray("Set-Cookie"), "session=s3cr3t; Path=/"});
+  server.Answer("/login", login);
+  tServerAnswer file = tServerAnswer::Ok(body);
+  file.requiredCookie = "session=s3cr3t";
+  server.Answer("/file.bin", file);
+
+  EXPECT_FALSE(Download("/login"));
+  EXPECT_EQ(outcome.end, deCompleted);
+  EXPECT_EQ(ReadFile(target), body);
+  EXPECT_TRUE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deOpenFailed);
+  EXPECT_EQ(ReadFile(target), body);
+}
+
 TEST_F(EngineTest, ErrorStatusOrNoAnswerLeavesAnExistingTargetAlone) {
   server.Answer("/missing", tServerAnswer::Status(404, "no such file"));
   server.Answer("/broken", tServerAnswer::Status(500, "server error"));

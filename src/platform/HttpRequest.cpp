@@ -254,6 +254,9 @@ struct tHttpRequest::tImpl {
     set(CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(std::chrono::milliseconds(kConnectTimeout).count()));
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT answer is not ours
+    // The cookie engine, in memory for this request alone: a cookie that one hop of a
+    // redirect chain sets goes with the next hop. No file is read or written.
+    set(CURLOPT_COOKIEFILE, "");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
     set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);

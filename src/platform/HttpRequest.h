@@ -45,7 +45,8 @@ public:
   tHttpRequest &operator=(const tHttpRequest &) = delete;
 
   // Sends the GET (agent, no-cache headers, proxy from the environment,
-  // redirects followed, TLS verified) and waits for the final answer's headers.
+  // redirects followed with the cookies that their hops set, TLS verified) and waits
+  // for the final answer's headers.
   // The body is not read. Ok, Failed or Stopped.
   tHttpStatus Open(const QString &url, const tWaitCallback &wait = {});
 
