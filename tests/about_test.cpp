@@ -12,6 +12,7 @@
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
 #include "kit/VornRxLabel.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,17 +55,47 @@ void Repeatedly(std::function<bool()> act) {
 
 // Puts a recording opener in place of the desktop's for the life of the object.
 struct RecordingOpener {
-  std::vector<QUrl> opened;
-  bool answer = true;
+  std::vector<QString> opened;
   tTargetOpener previous;
   RecordingOpener() {
-    previous = SetTargetOpener([this](const QUrl &url) {
-      opened.push_back(url);
-      return answer;
-    });
+    previous = SetTargetOpener([this](const QString &target) { opened.push_back(target); });
   }
   ~RecordingOpener() { SetTargetOpener(previous); }
 };
+
+// Stand-ins for the desktop's openers, alone on PATH for the life of the object. Each
+// appends its name, its argument count and its first argument to a record, then ends
+// with the shell command given to EndWith.
+struct StandInOpeners {
+  QTemporaryDir bin;
+  QByteArray savedPath = qgetenv("PATH");
+  StandInOpeners() { qputenv("PATH", bin.path().toUtf8()); }
+  ~StandInOpeners() { qputenv("PATH", savedPath); }
+  // No ending: no opener on PATH at all.
+  void EndWith(const char *ending) {
+    for (const char *name : {"xdg-open", "xdg-email"}) {
+      QFile script(bin.filePath(name));
+      script.remove();
+      if (!ending) continue;
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write(
+          QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"${0##*/}\" \"$#\" \"$1\" >> '%1'\n%2\n")
+              .arg(bin.filePath("record"), QString::fromUtf8(ending))
+              .toUtf8());
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+  }
+  QString LastRecord() const {
+    QFile record(bin.filePath("record"));
+    if (!record.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(record.readAll()).trimmed().section(QLatin1Char('\n'), -1);
+  }
+};
+
+bool OpenersRunning() {
+  return !QCoreApplication::instance()->findChildren<QProcess *>().isEmpty();
+}
 
 } // namespace
 
@@ -90,30 +121,50 @@ TEST(Launchers, PageAndMailOpenOnlyWithAnAddress) {
 
   OpenPage(QStringLiteral("https://example.org/a?b=c"));
   OpenMailTo(QStringLiteral("me@example.org"));
-  ASSERT_EQ(opener.opened.size(), 2u);
-  EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://example.org/a?b=c")));
   // The title's blanks go into the subject as they are.
-  EXPECT_EQ(opener.opened[1].toString(), "mailto:me@example.org?subject=Tarvel Pro 3");
+  EXPECT_EQ(opener.opened, std::vector<QString>({"https://example.org/a?b=c",
+                                                 "mailto:me@example.org?subject=Tarvel Pro 3"}));
   ProgramTitle = QStringLiteral("Tarvel");
 }
 
-TEST(Launchers, TargetThatNothingOpensIsReportedInABox) {
-  RecordingOpener opener;
-  opener.answer = false;
-  QString caption, text;
-  Repeatedly([&] {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box) return false;
-    caption = box->windowTitle();
-    text = box->text();
-    box->accept();
-    return true;
-  });
-  OpenTarget(QStringLiteral("nowhere:at-all"));
-  ASSERT_EQ(opener.opened.size(), 1u);
-  EXPECT_EQ(caption, " ");
-  EXPECT_EQ(text, "Unable to start \"Load Page\".\n\nMake sure you have it properly set-up on your "
-                  "system.");
+// The opener gets the target as its one argument, runs while the caller goes on, and a
+// failure to start, a crash or a non-zero exit shows the box once it has ended.
+TEST(Launchers, AnOpenerThatFailsIsReportedInABox) {
+  StandInOpeners openers;
+  ProgramTitle = QStringLiteral("Tarvel");
+  struct Case {
+    const char *ending; // nullptr: no opener on PATH
+    bool mail;
+    bool box;
+  };
+  const Case cases[] = {
+      {"exit 3", false, true}, // xdg-open without a browser set up
+      {"exit 0", false, false},    {"exit 3", true, true}, {"exit 0", true, false},
+      {"kill -9 $$", false, true}, {nullptr, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.ending ? c.ending : "no opener") + (c.mail ? ", mail" : ", page"));
+    openers.EndWith(c.ending);
+    tModalAnswer answer;
+    if (c.box) answer.ClickButton("OK");
+    if (c.mail)
+      OpenMailTo(QStringLiteral("me@example.org"));
+    else
+      OpenPage(QStringLiteral("https://example.org/a b;c"));
+    // A box is shown before its opener's process is freed.
+    ASSERT_TRUE(ProcessUntil([] { return !OpenersRunning(); }));
+    EXPECT_FALSE(answer.AnyUnexpected());
+    ASSERT_EQ(answer.Seen().size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(answer.Seen()[0].windowTitle, " ");
+      EXPECT_EQ(answer.Seen()[0].text, "Unable to start \"Load Page\".\n\nMake sure you have it "
+                                       "properly set-up on your system.");
+    }
+    if (c.ending) {
+      EXPECT_EQ(openers.LastRecord(), c.mail ? "xdg-email|1|mailto:me@example.org?subject=Tarvel"
+                                             : "xdg-open|1|https://example.org/a b;c");
+    }
+  }
   EXPECT_EQ(UnableToStartText(),
             "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your "
             "system.");
@@ -334,7 +385,9 @@ TEST(AboutWindow, Contents) {
   EXPECT_FALSE(window.pnlCSDV->isHidden());
   tWindowsVersionEx info;
   QueryWindowsVersionEx(info);
-  EXPECT_EQ(window.lblInfo->text(), ProcessorLine(IsWow64(), info, 3190.0));
+  EXPECT_EQ(window.lblInfo->text(),
+            FitProcessorLine(ProcessorLineParts(IsWow64(), info, 3190.0),
+                             window.lblInfo->fontMetrics(), window.lblInfo->width()));
   EXPECT_TRUE(window.lblInfo->text().endsWith(QLocale().toString(3.19, 'f', 2) + " GHz"));
 
   // The copyright line sits in the middle of its panel.
@@ -354,6 +407,69 @@ TEST(AboutWindow, Contents) {
   EXPECT_EQ(window.lblVM->geometry().right() + 1, window.lblVersion->x());
 }
 
+// Real processors as /proc/cpuinfo describes them: the line fits its panel in the
+// label's font, the name is the short one or its start ending in "…", and the count
+// and the speed always show.
+// Real processors as /proc/cpuinfo describes them: the line fits its panel in the
+// label's font, the name is the short one or its start ending in "…", and the count
+// and the speed always show.
+TEST(AboutWindow, ProcessorLineFitsItsPanel) {
+  enum tName { whole, cut, either }; // either: depends on the font's exact widths
+  struct Case {
+    const char *model; // nullptr: no "model name" line at all
+    int processors;
+    tName name;
+  };
+  const Case cases[] = {
+      {"Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz", 12, either}, // laptop
+      {"13th Gen Intel(R) Core(TM) i9-13900K", 32, either},      // desktop
+      {"Intel(R) Xeon(R) Platinum 8380 CPU @ 2.30GHz", 160, either},
+      {"AMD Ryzen 7 5800X 8-Core Processor", 16, either},
+      {"AMD EPYC 7763 64-Core Processor", 256, whole},
+      {"AMD Ryzen Threadripper PRO 5995WX 64-Cores", 128, either},
+      {"AMD Ryzen 7 PRO 4750U with Radeon Graphics", 16, cut},
+      {nullptr, 4, whole}, // an ARM board
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model ? c.model : "no model name");
+    QString cpuinfo;
+    for (int i = 0; i < c.processors; ++i) {
+      cpuinfo += QStringLiteral("processor\t: %1\n").arg(i);
+      cpuinfo += c.model ? QStringLiteral("model name\t: %1\nflags\t\t: fpu vme de\n").arg(c.model)
+                         : QStringLiteral("BogoMIPS\t: 48.00\nFeatures\t: fp asimd evtstrm\n"
+                                          "CPU implementer\t: 0x41\nCPU part\t: 0xd08\n");
+    }
+    AboutFixture fixture;
+    tAboutEnvironment environment = fixture.Environment(1);
+    environment.queryProcessor = [cpuinfo] {
+      tWindowsVersionEx info;
+      ParseCpuInfo(cpuinfo, info);
+      return info;
+    };
+    TfrmAbout window("3.1", "2009-2013", environment);
+    const QString text = window.lblInfo->text();
+    EXPECT_EQ(window.lblInfo->width(), 297);
+    EXPECT_LE(window.lblInfo->fontMetrics().horizontalAdvance(text), window.lblInfo->width())
+        << text.toStdString();
+
+    const QString head = IsWow64() ? "(64) " : "";
+    const QString tail = QString::fromUtf8(", «CoProcessor»,  %1 CPU, %2 GHz")
+                             .arg(c.processors)
+                             .arg(QLocale().toString(3.19, 'f', 2));
+    ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+    const QString name = text.mid(head.size(), text.size() - head.size() - tail.size());
+    const QString shortName = ShortProcessorName(QString::fromUtf8(c.model ? c.model : ""));
+    const bool isCut = name != shortName;
+    if (c.name != either) {
+      EXPECT_EQ(isCut, c.name == cut) << text.toStdString();
+    }
+    if (isCut) {
+      EXPECT_TRUE(name.size() > 1 && name.endsWith(QChar(0x2026))) << text.toStdString();
+      EXPECT_TRUE(shortName.startsWith(name.chopped(1))) << text.toStdString();
+    }
+  }
+}
+
 TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
   RecordingOpener opener;
   ProgramTitle = QStringLiteral("Tarvel");
@@ -363,9 +479,8 @@ TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
   ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
   QTest::mouseClick(window.lblCopyright, Qt::LeftButton);
   QTest::mouseClick(window.lblTelephone, Qt::LeftButton);
-  ASSERT_EQ(opener.opened.size(), 2u);
-  EXPECT_EQ(opener.opened[0], QUrl(kAboutHomePage));
-  EXPECT_EQ(opener.opened[1].toString(), "mailto:" + kAboutEmail + "?subject=Tarvel");
+  EXPECT_EQ(opener.opened,
+            std::vector<QString>({kAboutHomePage, "mailto:" + kAboutEmail + "?subject=Tarvel"}));
 }
 
 TEST(AboutWindow, EndOfMoveSnapsIntoTheWorkArea) {
@@ -485,7 +600,7 @@ TEST(AboutWindow, ExceptionsInsideTheWindowGoToTheHandler) {
   EXPECT_EQ(restingSize, QSize(kOuterWidth, kOuterHeight));
 
   AboutEnvironment = fixture.Environment(7);
-  SetTargetOpener([](const QUrl &) -> bool { throw std::runtime_error("no opener"); });
+  SetTargetOpener([](const QString &) { throw std::runtime_error("no opener"); });
   bool stillOpen = false;
   CloseAboutWhenAtRest(destroyed, [&stillOpen] {
     TfrmAbout *window = ShownWindow<TfrmAbout>();

@@ -205,13 +205,29 @@ TEST_F(EngineTest, WithoutLengthTheBarCyclesAndTheCountGoesUp) {
   }
 }
 
+// Content-Length 0, and answers that have no body whatever length they declare.
 TEST_F(EngineTest, EmptyBodyGivesAnEmptyFile) {
   server.Answer("/empty", tServerAnswer::Ok({}));
-  EXPECT_FALSE(Download("/empty"));
-  EXPECT_EQ(outcome.end, deCompleted);
-  EXPECT_TRUE(QFileInfo::exists(target));
-  EXPECT_EQ(QFileInfo(target).size(), 0);
-  EXPECT_EQ(view.countTexts, QStringList{"0"});
+  tServerAnswer noContent = tServerAnswer::Status(204, {});
+  noContent.declaredLength = 5;
+  server.Answer("/no-content", noContent);
+  tServerAnswer notModified = tServerAnswer::Status(304, {});
+  notModified.declaredLength = 1234;
+  server.Answer("/not-modified", notModified);
+  // Bytes after a 204 are no body: the client must not take them for one.
+  server.Answer("/stray", tServerAnswer::Status(204, "stray"));
+
+  for (const QByteArray path : {"/empty", "/no-content", "/not-modified", "/stray"}) {
+    SCOPED_TRACE(path.constData());
+    view = tRecordingView();
+    WriteFile(target, "old bytes");
+    EXPECT_FALSE(Download(path));
+    EXPECT_EQ(outcome.end, deCompleted);
+    EXPECT_TRUE(outcome.targetTouched);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(QFileInfo(target).size(), 0);
+    EXPECT_EQ(view.countTexts, QStringList{"0"});
+  }
 }
 
 TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
@@ -310,6 +326,25 @@ TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
     EXPECT_TRUE(outcome.targetTouched);
     EXPECT_EQ(ReadFile(target), body);
   }
+}
+
+// The session cookie that a redirect sets opens the target; a later download straight to
+// the target has no cookie left and fails to open.
+TEST_F(EngineTest, CookieOfARedirectOpensTheTarget) {
+  const QByteArray body = LoopbackServer::Pattern(50000);
+  tServerAnswer login = tServerAnswer::Redirect(302, "/file.bin");
+  login.headers.append({QByteArray("Set-Cookie"), "session=s3cr3t; Path=/"});
+  server.Answer("/login", login);
+  tServerAnswer file = tServerAnswer::Ok(body);
+  file.requiredCookie = "session=s3cr3t";
+  server.Answer("/file.bin", file);
+
+  EXPECT_FALSE(Download("/login"));
+  EXPECT_EQ(outcome.end, deCompleted);
+  EXPECT_EQ(ReadFile(target), body);
+  EXPECT_TRUE(Download("/file.bin"));
+  EXPECT_EQ(outcome.end, deOpenFailed);
+  EXPECT_EQ(ReadFile(target), body);
 }
 
 TEST_F(EngineTest, ErrorStatusOrNoAnswerLeavesAnExistingTargetAlone) {

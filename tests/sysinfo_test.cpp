@@ -89,6 +89,39 @@ TEST(SystemInfo, ProcessorLine) {
     EXPECT_EQ(ProcessorLine(c.wow64, c.info, c.megahertz, c.locale), c.line);
 }
 
+TEST(SystemInfo, ShortProcessorNameAsSystemToolsShowIt) {
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz", "Intel Core i7-10750H"},
+      {"Intel(R) Core(TM) i9-9900K CPU @ 3.60GHz", "Intel Core i9-9900K"},
+      {"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz", "11th Gen Intel Core i7-1165G7"},
+      {"13th Gen Intel(R) Core(TM) i7-1355U", "13th Gen Intel Core i7-1355U"},
+      {"Intel(R) Core(TM)2 Duo CPU     T7700  @ 2.40GHz", "Intel Core2 Duo T7700"},
+      {"Intel(R) Xeon(R) Gold 6248R CPU @ 3.00GHz", "Intel Xeon Gold 6248R"},
+      {"Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz", "Intel Xeon E5-2690 v4"},
+      {"AMD Ryzen 7 5800X 8-Core Processor", "AMD Ryzen 7 5800X"},
+      {"AMD Ryzen Threadripper 3970X 32-Core Processor", "AMD Ryzen Threadripper 3970X"},
+      {"AMD Ryzen Threadripper PRO 3995WX 64-Cores", "AMD Ryzen Threadripper PRO 3995WX"},
+      {"AMD EPYC 7763 64-Core Processor", "AMD EPYC 7763"},
+      {"AMD FX(tm)-8350 Eight-Core Processor", "AMD FX-8350"},
+      {"AMD Athlon(tm) 64 X2 Dual Core Processor 4200+", "AMD Athlon 64 X2 4200+"},
+      {"AMD Phenom(tm) II X6 1090T Processor", "AMD Phenom II X6 1090T"},
+      {"AMD Ryzen 7 PRO 4750U with Radeon Graphics", "AMD Ryzen 7 PRO 4750U with Radeon Graphics"},
+      {"ARMv7 Processor rev 10 (v7l)", "ARMv7 Processor rev 10 (v7l)"},
+      {"Intel Pentium", "Intel Pentium"},
+      {"AMD EPYC", "AMD EPYC"},
+      {"  ", ""},
+  };
+  for (const auto &[model, name] : cases)
+    EXPECT_EQ(ShortProcessorName(QString::fromUtf8(model)), QString::fromUtf8(name)) << model;
+  // The line shows the short name and keeps the pieces apart for a window to shorten.
+  const tProcessorLine line =
+      ProcessorLineParts(true, {"12", "Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz", "Present"}, 2600,
+                         QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(line.head, "(64) ");
+  EXPECT_EQ(line.name, "Intel Core i7-10750H");
+  EXPECT_EQ(line.tail, QString::fromUtf8(", «CoProcessor»,  12 CPU, 2.60 GHz"));
+}
+
 TEST(SystemInfo, Wow64IsA32BitProgramOnA64BitKernel) {
   EXPECT_TRUE(IsWow64For(32, "x86_64"));
   EXPECT_TRUE(IsWow64For(32, "aarch64"));

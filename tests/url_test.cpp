@@ -108,6 +108,22 @@ TEST_F(CheckUrlTest, PassesOnlyFinal200And302) {
     EXPECT_EQ(CheckUrl(url), expected) << url.toStdString();
 }
 
+// A site that sets a session cookie with its first answer and refuses the target without
+// it: the cookie goes with the redirect's next hop, and is gone by the next request.
+TEST_F(CheckUrlTest, CookieOfARedirectGoesWithTheNextHopOnly) {
+  tServerAnswer login = tServerAnswer::Redirect(302, "/file.zip");
+  login.headers.append({QByteArray("Set-Cookie"), "session=s3cr3t; Path=/; HttpOnly"});
+  server.Answer("/login", login);
+  tServerAnswer file = tServerAnswer::Ok("zip");
+  file.requiredCookie = "session=s3cr3t";
+  server.Answer("/file.zip", file);
+
+  EXPECT_TRUE(CheckUrl(server.Url("/login")));
+  EXPECT_EQ(server.LastRequest("/file.zip")->Header("Cookie"), "session=s3cr3t");
+  EXPECT_FALSE(CheckUrl(server.Url("/file.zip")));
+  EXPECT_EQ(server.LastRequest("/file.zip")->Header("Cookie"), "");
+}
+
 TEST_F(CheckUrlTest, SendsAgentAndNoCacheHeaders) {
   server.Answer("/ok", tServerAnswer::Ok("hello"));
   ASSERT_TRUE(CheckUrl(server.Url("/ok")));

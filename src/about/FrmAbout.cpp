@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTime>
@@ -52,10 +54,29 @@ tAboutEnvironment DefaultAboutEnvironment() {
   environment.pause = Pause;
   environment.clockSecond = [] { return QTime::currentTime().second(); };
   environment.measureCpuSpeed = [] { return MeasureCpuSpeed(); };
+  environment.queryProcessor = [] {
+    tWindowsVersionEx info;
+    QueryWindowsVersionEx(info);
+    return info;
+  };
   return environment;
 }
 
 tAboutEnvironment AboutEnvironment = DefaultAboutEnvironment();
+
+QString FitProcessorLine(const tProcessorLine &line, const QFontMetrics &metrics, int width) {
+  const QString whole = line.Text();
+  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  // Shaping may make the joined line a little wider than its pieces: shrink the room for
+  // the name until the whole line fits, or until no name is left.
+  static const QRegularExpression blanksBeforeEllipsis(QStringLiteral("\\s+…$"));
+  for (int room = width - metrics.horizontalAdvance(line.head + line.tail);; --room) {
+    QString name = room > 0 ? metrics.elidedText(line.name, Qt::ElideRight, room) : QString();
+    name.replace(blanksBeforeEllipsis, QStringLiteral("…"));
+    const QString text = line.head + name + line.tail;
+    if (name.isEmpty() || metrics.horizontalAdvance(text) <= width) return text;
+  }
+}
 
 namespace {
 
@@ -97,6 +118,7 @@ TfrmAbout::TfrmAbout(const QString &version, const QString &years,
   if (!environment_.pause) environment_.pause = defaults.pause;
   if (!environment_.clockSecond) environment_.clockSecond = defaults.clockSecond;
   if (!environment_.measureCpuSpeed) environment_.measureCpuSpeed = defaults.measureCpuSpeed;
+  if (!environment_.queryProcessor) environment_.queryProcessor = defaults.queryProcessor;
   BuildControls();
   // The designed outer size, also for a filling that stops before it keeps it.
   savedWidth_ = width();
@@ -369,10 +391,10 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
   lblCSDV->setText(TrimControls(KernelRelease()));
   pnlCSDV->setVisible(!lblCSDV->text().isEmpty());
 
-  // 12, 13. The processor line.
-  tWindowsVersionEx info;
-  QueryWindowsVersionEx(info);
-  lblInfo->setText(ProcessorLine(IsWow64(), info, megahertz));
+  // 12, 13. The processor line, shortened to its panel: it neither wraps nor scrolls.
+  const tWindowsVersionEx info = environment_.queryProcessor();
+  lblInfo->setText(FitProcessorLine(ProcessorLineParts(IsWow64(), info, megahertz),
+                                    lblInfo->fontMetrics(), lblInfo->contentsRect().width()));
 
   for (TDockPanel *panel : {pnlVersion, pnlCopyright, pnlCSDV, pnlWindows})
     panel->Realign();

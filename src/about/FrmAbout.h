@@ -4,6 +4,7 @@
 // and leaves with a roll-up or a slide down off the screen.
 #pragma once
 
+#include "about/SystemInfo.h"
 #include "language/Language.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class TDockPanel;
@@ -34,15 +36,21 @@ QString CopyrightLine(const QString &years);
 // " About for «name» ..." from the executable's file name, its extension replaced.
 QString AboutCaptionFor(const QString &executableFileName);
 
+// The processor line as it fits into width pixels in the font of metrics: whole when
+// it fits, otherwise with the name cut short and ending in "…"; the head and the tail
+// (the count and the speed) always stay whole.
+QString FitProcessorLine(const tProcessorLine &line, const QFontMetrics &metrics, int width);
+
 // What the window takes from its surroundings: the pause between animation steps,
-// the clock's second that picks the animation, and the processor's clock in MHz.
-// Tests shorten the pause and pick the second.
+// the clock's second that picks the animation, the processor's clock in MHz and the
+// texts about the processor. Tests shorten the pause, pick the second and the processor.
 struct tAboutEnvironment {
   std::function<void(std::uint32_t)> pause;
   std::function<int()> clockSecond;
   std::function<double()> measureCpuSpeed;
+  std::function<tWindowsVersionEx()> queryProcessor;
 };
-// The real pause, local time and measurement.
+// The real pause, local time, measurement and processor.
 tAboutEnvironment DefaultAboutEnvironment();
 // What ShowAboutWindow gives the window it creates.
 extern tAboutEnvironment AboutEnvironment;

@@ -2,8 +2,7 @@
 
 #include "app/ProgramState.h"
 
-#include <QDesktopServices>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -11,8 +10,17 @@
 
 namespace {
 
+void ShowUnableToStart() {
+  // A carriage return breaks no line in a widget's text; a line feed does.
+  QString text = UnableToStartText();
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox::information(nullptr, QStringLiteral(" "), text, QMessageBox::Ok);
+}
+
 tTargetOpener &TargetOpener() {
-  static tTargetOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+  static tTargetOpener opener = [](const QString &target) {
+    StartWatched(OpenerFor(target), {target}, ShowUnableToStart);
+  };
   return opener;
 }
 
@@ -72,14 +80,39 @@ QString UnableToStartText() {
       "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system.");
 }
 
+QString OpenerFor(const QString &target) {
+  return target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+             ? QStringLiteral("xdg-email")
+             : QStringLiteral("xdg-open");
+}
+
+void StartWatched(const QString &program, const QStringList &arguments,
+                  std::function<void()> onFailure) {
+  auto *process = new QProcess(QCoreApplication::instance());
+  process->setProgram(program);
+  process->setArguments(arguments);
+  // The opener's messages go where ours go; it reads nothing.
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setStandardInputFile(QProcess::nullDevice());
+  // Freed first, reported second: the report may run a modal loop of its own.
+  const auto ended = [process, onFailure](bool failed) {
+    process->deleteLater();
+    if (failed && onFailure) onFailure();
+  };
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [ended](QProcess::ProcessError error) {
+                     // Every other error is followed by finished().
+                     if (error == QProcess::FailedToStart) ended(true);
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [ended](int code, QProcess::ExitStatus status) {
+                     ended(status != QProcess::NormalExit || code != 0);
+                   });
+  process->start();
+}
+
 void OpenTarget(const QString &target) {
-  QUrl url(target, QUrl::TolerantMode);
-  if (url.scheme().isEmpty()) url = QUrl::fromUserInput(target, QDir::currentPath());
-  if (TargetOpener()(url)) return;
-  // A carriage return breaks no line in a widget's text; a line feed does.
-  QString text = UnableToStartText();
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox::information(nullptr, QStringLiteral(" "), text, QMessageBox::Ok);
+  TargetOpener()(target);
 }
 
 void OpenPage(const QString &address) {

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <functional>
 
 class QWidget;
@@ -34,8 +33,20 @@ QString ResolveProgram(const QString &file);
 unsigned ExecuteFile(const QString &file, const QString &parameters, const QString &verb,
                      QWidget *ownerWindow, const QString &folder, int showCommand);
 
-// Opens a web address, a "mailto:" address or a file with the desktop's handler.
-// When nothing opens it, an information box says so and waits to be closed.
+// The desktop's opener of a target: "xdg-email" for a "mailto:" address, "xdg-open"
+// for a web address or a file.
+QString OpenerFor(const QString &target);
+
+// Starts program with arguments (never through a shell) and watches it from the event
+// loop, so the caller goes on at once. When the program cannot start, crashes or ends
+// with a non-zero code, onFailure runs from the event loop. The process belongs to the
+// application object and is freed once it has ended.
+void StartWatched(const QString &program, const QStringList &arguments,
+                  std::function<void()> onFailure);
+
+// Opens a web address, a "mailto:" address or a file with the desktop's opener (its one
+// argument). When the opener cannot start or reports failure, an information box with
+// UnableToStartText says so.
 void OpenTarget(const QString &target);
 // OpenTarget(address) unless the address is empty.
 void OpenPage(const QString &address);
@@ -45,7 +56,7 @@ void OpenMailTo(const QString &address);
 // The text of OpenTarget's information box (caption " ").
 QString UnableToStartText();
 
-// How OpenTarget hands a target to the desktop (QDesktopServices::openUrl by
-// default). Returns the opener that was in place; tests put their own in place.
-using tTargetOpener = std::function<bool(const QUrl &)>;
+// How OpenTarget hands a target to the desktop (the watched opener by default). Returns
+// the one that was in place; tests put their own in place.
+using tTargetOpener = std::function<void(const QString &target)>;
 tTargetOpener SetTargetOpener(tTargetOpener opener);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
@@ -185,18 +186,46 @@ double MeasureCpuSpeed(const tSpeedProbe &probe) {
   return double(*second - *first) / double(ended - started);
 }
 
+QString ShortProcessorName(const QString &modelName) {
+  using tPattern = QRegularExpression;
+  static const std::pair<tPattern, QString> cuts[] = {
+      // Trade marks, written out or as signs: "Core(TM)2" is "Core2".
+      {tPattern(QStringLiteral("\\((R|TM)\\)|[®™]"), tPattern::CaseInsensitiveOption), QString()},
+      // The rated clock: the measured one follows in the line.
+      {tPattern(QStringLiteral("@\\s*[0-9]+([.,][0-9]+)?\\s*[GM]Hz"),
+                tPattern::CaseInsensitiveOption),
+       QStringLiteral(" ")},
+      // The core count, with "Processor" after it or not: the line gives the count.
+      {tPattern(QStringLiteral("\\b([0-9]+-|(Dual|Triple|Quad|Six|Eight|Ten|Twelve|Sixteen)[- ])"
+                               "Cores?\\b(\\s+Processor\\b)?"),
+                tPattern::CaseInsensitiveOption),
+       QStringLiteral(" ")},
+      {tPattern(QStringLiteral("\\bCPU\\b")), QStringLiteral(" ")},
+      {tPattern(QStringLiteral("\\s+Processor\\s*$"), tPattern::CaseInsensitiveOption), QString()},
+  };
+  QString name = modelName;
+  for (const auto &[pattern, replacement] : cuts)
+    name.replace(pattern, replacement);
+  return name.simplified();
+}
+
+tProcessorLine ProcessorLineParts(bool wow64, const tWindowsVersionEx &info, double megahertz,
+                                  const QLocale &locale) {
+  tProcessorLine line;
+  if (wow64) line.head = QStringLiteral("(64) ");
+  line.name = ShortProcessorName(info.ProcessorType);
+  line.tail = info.CoProcessor == QLatin1String("Present") ? QStringLiteral(", «CoProcessor»,  ")
+                                                           : QStringLiteral(", ");
+  const QString count = info.ProcessorCount.trimmed();
+  if (count != QLatin1String("1")) line.tail += count + QLatin1Char(' ');
+  line.tail += QStringLiteral("CPU, ");
+  line.tail += locale.toString(megahertz / 1000.0, 'f', 2) + QStringLiteral(" GHz");
+  return line;
+}
+
 QString ProcessorLine(bool wow64, const tWindowsVersionEx &info, double megahertz,
                       const QLocale &locale) {
-  QString line;
-  if (wow64) line += QStringLiteral("(64) ");
-  line += info.ProcessorType;
-  line += info.CoProcessor == QLatin1String("Present") ? QStringLiteral(", «CoProcessor»,  ")
-                                                       : QStringLiteral(", ");
-  const QString count = info.ProcessorCount.trimmed();
-  if (count != QLatin1String("1")) line += count + QLatin1Char(' ');
-  line += QStringLiteral("CPU, ");
-  line += locale.toString(megahertz / 1000.0, 'f', 2) + QStringLiteral(" GHz");
-  return line;
+  return ProcessorLineParts(wow64, info, megahertz, locale).Text();
 }
 
 QString PrettyNameFromOsRelease(const QString &osRelease) {

@@ -49,8 +49,24 @@ tSpeedProbe DefaultSpeedProbe();
 double MeasureCpuSpeed();
 double MeasureCpuSpeed(const tSpeedProbe &probe);
 
-// The About window's processor line, e.g.
-// "(64) Intel Pentium, «CoProcessor»,  8 CPU, 3.19 GHz".
+// A processor's model name as system tools show it: without the marks "(R)", "(TM)",
+// the word "CPU", the rated clock ("@ 2.60GHz"), the core count ("8-Core Processor")
+// and a closing "Processor", with runs of blanks folded and both ends trimmed.
+// "Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz" gives "Intel Core i7-10750H".
+QString ShortProcessorName(const QString &modelName);
+
+// The About window's processor line in three pieces, so that a window too narrow for
+// the whole line can shorten the name alone: head is "(64) " or empty, name the short
+// processor name, tail the rest from the comma after the name to " GHz".
+struct tProcessorLine {
+  QString head;
+  QString name;
+  QString tail;
+  QString Text() const { return head + name + tail; }
+};
+tProcessorLine ProcessorLineParts(bool wow64, const tWindowsVersionEx &info, double megahertz,
+                                  const QLocale &locale = QLocale());
+// The whole line, e.g. "(64) Intel Pentium, «CoProcessor»,  8 CPU, 3.19 GHz".
 QString ProcessorLine(bool wow64, const tWindowsVersionEx &info, double megahertz,
                       const QLocale &locale = QLocale());
 

@@ -145,7 +145,11 @@ struct tHttpRequest::tImpl {
       // A redirection with a Location is followed by libcurl, so it is not final.
       if (code >= 300 && code < 400 && code != 304 && sawLocation) return;
       statusCode = code;
-      declaredLength = chunked ? std::nullopt : length;
+      // 204 and 304 have no body by definition, whatever Content-Length they carry.
+      if (code == 204 || code == 304)
+        declaredLength = 0;
+      else
+        declaredLength = chunked ? std::nullopt : length;
       return;
     }
     const std::size_t colon = line.find(':');
@@ -202,8 +206,7 @@ struct tHttpRequest::tImpl {
   // the declared length, Failed otherwise.
   tHttpStatus EndResult() const {
     if (CurlResult(doneCode) != tHttpStatus::Ok) return tHttpStatus::Failed;
-    const bool bodyless = statusCode == 204 || statusCode == 304;
-    if (declaredLength && !bodyless && received != *declaredLength) return tHttpStatus::Failed;
+    if (declaredLength && received != *declaredLength) return tHttpStatus::Failed;
     return tHttpStatus::End;
   }
 
@@ -251,6 +254,9 @@ struct tHttpRequest::tImpl {
     set(CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(std::chrono::milliseconds(kConnectTimeout).count()));
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT answer is not ours
+    // The cookie engine, in memory for this request alone: a cookie that one hop of a
+    // redirect chain sets goes with the next hop. No file is read or written.
+    set(CURLOPT_COOKIEFILE, "");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
     set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);

@@ -45,14 +45,16 @@ public:
   tHttpRequest &operator=(const tHttpRequest &) = delete;
 
   // Sends the GET (agent, no-cache headers, proxy from the environment,
-  // redirects followed, TLS verified) and waits for the final answer's headers.
+  // redirects followed with the cookies that their hops set, TLS verified) and waits
+  // for the final answer's headers.
   // The body is not read. Ok, Failed or Stopped.
   tHttpStatus Open(const QString &url, const tWaitCallback &wait = {});
 
   // Final status code as text ("200"), empty when none arrived.
   QString StatusText() const;
   long StatusCode() const;
-  // Content-Length of the final answer, when it declares a valid one.
+  // The body length that the final answer declares: its Content-Length when valid, and 0
+  // for an answer that has no body by definition (204, 304).
   std::optional<std::uint64_t> DeclaredLength() const;
 
   // Reads up to size bytes of the body into buffer. Waits for data, calling wait

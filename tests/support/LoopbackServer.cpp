@@ -330,6 +330,12 @@ struct LoopbackServer::tImpl {
       requests.append(request);
       answer = answers.value(path, tServerAnswer::Status(404, "not found"));
     }
+    if (!answer.requiredCookie.isEmpty()) {
+      bool sent = false;
+      for (const QByteArray &cookie : request.Header("Cookie").split(';'))
+        sent = sent || cookie.trimmed() == answer.requiredCookie;
+      if (!sent) answer = tServerAnswer::Status(403, "forbidden");
+    }
     SendAnswer(c, answer);
   }
 

@@ -34,6 +34,7 @@ struct tServerAnswer {
   std::size_t dripBytes = 0; // when not 0: send the body in pieces of this many bytes ...
   std::chrono::milliseconds dripPause{0}; // ... with this pause before each piece
   std::optional<std::uint64_t> holdAt;    // wait at this body offset while the gate is closed
+  QByteArray requiredCookie; // when set: 403 unless the request's Cookie header holds it
 
   // Ready-made answers.
   static tServerAnswer Ok(const QByteArray &body);                 // 200 with Content-Length
