@@ -23,9 +23,9 @@ using tClock = std::chrono::steady_clock;
 // the pending messages.
 class tTimedWindow : public TfrmURL {
 public:
-  void ProcessMessages() override {
+  void ProcessMessages(tProcessWhen when) override {
     const tClock::time_point start = tClock::now();
-    TfrmURL::ProcessMessages();
+    TfrmURL::ProcessMessages(when);
     ++processCalls;
     processTime += tClock::now() - start;
   }
