@@ -31,6 +31,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -539,7 +540,7 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
   return false;
 }
 
-// The progress line and the bar take the engine's values at screen rate: the engine may
+// The progress line, the gauge and the bar take the engine's values at screen rate: the engine may
 // change them thousands of times a second, the screen shows at most one change per frame.
 void TfrmURL::ApplyProgress() {
   progressTimer_.stop();
@@ -548,6 +549,7 @@ void TfrmURL::ApplyProgress() {
   if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
   if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
   if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
+  if (pendingGauge_ > 0) Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
   pnlInformation->Realign();
   sinceApply_.restart();
 }
@@ -595,6 +597,7 @@ void TfrmURL::PutLabelsBackInRow() {
 void TfrmURL::ShowGauge(std::uint64_t maximum) {
   ProgressBar->hide();
   Gauge->show();
+  pendingGauge_ = 0;
   Gauge->SetProgress(0);
   Gauge->SetMaxValue(GaugeValue(maximum));
   pnlIndication->Realign();
@@ -609,7 +612,8 @@ void TfrmURL::ShowBar() {
 }
 
 void TfrmURL::AddToGauge(std::uint64_t count) {
-  Gauge->AddProgress(GaugeValue(count));
+  pendingGauge_ += count;
+  ScheduleProgress();
 }
 
 int TfrmURL::BarMaximum() const {

@@ -167,6 +167,7 @@ private:
   QString pendingInfo_;
   QString pendingCount_;
   int barPosition_ = 0;
+  std::uint64_t pendingGauge_ = 0; // bytes not yet added to the gauge
   bool progressDirty_ = false;
   QTimer progressTimer_;
   QElapsedTimer sinceApply_;
