@@ -46,7 +46,7 @@ const QString kLoadingRefusal =
     QStringLiteral("if you want to stop download, please click button «STOP»");
 // How long the window takes to fade out when it closes.
 constexpr int kFadeMilliseconds = 500;
-// The shortest time between two screen updates of the progress line and bar.
+// The shortest time between two screen updates of the progress line, the gauge and the bar.
 constexpr int kScreenIntervalMs = 16;
 // The shortest time between two message processings after chunks of a transfer. On an X
 // server one processing costs 8-15 us (it talks to the server), which is a fifth of a fast
@@ -540,8 +540,9 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
   return false;
 }
 
-// The progress line, the gauge and the bar take the engine's values at screen rate: the engine may
-// change them thousands of times a second, the screen shows at most one change per frame.
+// The progress line, the gauge and the bar take the engine's values at screen rate: the
+// engine may change them thousands of times a second, the screen shows at most one change
+// per frame, and on an X server every repaint waits for the server once.
 void TfrmURL::ApplyProgress() {
   progressTimer_.stop();
   if (!progressDirty_) return;
