@@ -637,7 +637,8 @@ TEST_F(MainWindowTest, ChunksGetTheirMessagesProcessedAndWaitsProcessAtOnce) {
     QMetaObject::invokeMethod(
         window, [&] { delivered = true; }, Qt::QueuedConnection);
   };
-  // Chunk after chunk: a posted message is delivered after a short while.
+  // Chunk after chunk, from a processing on: a posted message is delivered after a short while.
+  window->ProcessMessages(pwNow);
   post();
   QElapsedTimer guard;
   guard.start();
