@@ -1,11 +1,13 @@
 // Downloads one address into one file with the download engine, its progress shown on the
-// program's main window (offscreen), and prints the seconds the transfer took and the peak resident
-// memory.
+// program's main window, and prints the seconds the transfer took, the peak resident memory
+// and the time spent processing messages. The platform is QT_QPA_PLATFORM's (offscreen when
+// unset; xcb with DISPLAY for an X server).
 //
 //   throughput_driver URL FILE
 //
-// Output (stdout): "<seconds> <peak RSS in KiB>"; a line on stderr tells how many times the
-// messages were processed and how long that took. Exit code 0 when the transfer completed.
+// Output (stdout): "<transfer seconds> <peak RSS in KiB> <seconds in ProcessMessages after
+// chunks> <seconds in it during set-up and waits>"; more in words on stderr. Exit code 0 when the
+// transfer completed.
 #include "app/ProgramState.h"
 #include "download/DownloadEngine.h"
 #include "download/FrmURL.h"
@@ -19,19 +21,23 @@ namespace {
 
 using tClock = std::chrono::steady_clock;
 
-// The program's main window, counting how often and how long the engine had it process
-// the pending messages.
+// The program's main window, counting how often the engine asked it to process the pending
+// messages and how long those calls took (the ones it held back included): after chunks, and
+// now (set-up and waits for data).
 class tTimedWindow : public TfrmURL {
 public:
-  void ProcessMessages() override {
+  void ProcessMessages(tProcessWhen when) override {
     const tClock::time_point start = tClock::now();
-    TfrmURL::ProcessMessages();
-    ++processCalls;
-    processTime += tClock::now() - start;
+    TfrmURL::ProcessMessages(when);
+    ++calls[when];
+    time[when] += tClock::now() - start;
+  }
+  double Seconds(tProcessWhen when) const {
+    return std::chrono::duration<double>(time[when]).count();
   }
 
-  long processCalls = 0;
-  tClock::duration processTime{};
+  long calls[2] = {};
+  tClock::duration time[2] = {};
 };
 
 } // namespace
@@ -57,10 +63,15 @@ int main(int argc, char **argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.4f %ld\n", seconds.count(), usage.ru_maxrss);
-  std::fprintf(stderr, "bytes %llu, messages processed %ld times, %.4f s in total\n",
-               static_cast<unsigned long long>(outcome.bytesWritten), window->processCalls,
-               std::chrono::duration<double>(window->processTime).count());
+  std::printf("%.4f %ld %.4f %.4f\n", seconds.count(), usage.ru_maxrss,
+              window->Seconds(pwAfterChunk), window->Seconds(pwNow));
+  std::fprintf(stderr,
+               "%s: bytes %llu in %.4f s; ProcessMessages after chunks %ld calls, %.4f s; "
+               "set-up and waits %ld calls, %.4f s\n",
+               qPrintable(QGuiApplication::platformName()),
+               static_cast<unsigned long long>(outcome.bytesWritten), seconds.count(),
+               window->calls[pwAfterChunk], window->Seconds(pwAfterChunk), window->calls[pwNow],
+               window->Seconds(pwNow));
   delete window;
   return failed ? 1 : 0;
 }

@@ -43,6 +43,7 @@ public:
   QString infoText;
   QStringList countTexts;
   int processCount = 0;
+  tProcessWhen lastWhen = pwNow; // of the latest ProcessMessages
   std::function<void()> OnProcess;
   std::function<void()> OnCount;
 
@@ -88,10 +89,11 @@ public:
     barPosition = position;
     barPositions << position;
   }
-  void ProcessMessages() override {
-    if (!setUpDone) calls << "process";
+  void ProcessMessages(tProcessWhen when) override {
+    if (!setUpDone) calls << (when == pwNow ? "process" : "process after chunk");
     setUpDone = labelsBack;
     ++processCount;
+    lastWhen = when;
     if (OnProcess) OnProcess();
   }
 
@@ -257,6 +259,7 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
   // 50000 bytes, then silence: Stop comes after 200 ms of it, so the engine is waiting.
   server.Answer("/held", tServerAnswer::Gated(LoopbackServer::Pattern(200000), 50000));
   tClock::time_point silentSince{}, stopAt{};
+  tProcessWhen whenAtStop = pwAfterChunk;
   view.OnCount = [&] {
     if (outcome.bytesWritten == 50000) silentSince = tClock::now();
   };
@@ -265,6 +268,7 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
         tClock::now() - silentSince > 200ms) {
       StopRequested = true;
       stopAt = tClock::now();
+      whenAtStop = view.lastWhen;
     }
   };
 
@@ -273,6 +277,7 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
   server.OpenGate();
   ASSERT_NE(stopAt, tClock::time_point{});
   EXPECT_EQ(outcome.end, deStopped); // not the stall limit (30 s) that ended it
+  EXPECT_EQ(whenAtStop, pwNow);      // a wait is never a processing the view may skip
   EXPECT_LT(reaction, 2s);
   EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(50000));
 }

@@ -19,6 +19,7 @@
 #include "support/ModalAnswer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -715,6 +716,28 @@ TEST_F(StopTest, StopAnsweredNoLetsTheTransferFinish) {
   EXPECT_FALSE(answer.AnyUnexpected());
   EXPECT_EQ(window->LastOutcome().end, deCompleted);
   EXPECT_EQ(ReadFile(target), body_);
+}
+
+TEST_F(MainWindowTest, ChunksGetTheirMessagesProcessedAndWaitsProcessAtOnce) {
+  TfrmURL *window = Open();
+  bool delivered = false;
+  const auto post = [&] {
+    delivered = false;
+    QMetaObject::invokeMethod(
+        window, [&] { delivered = true; }, Qt::QueuedConnection);
+  };
+  // Chunk after chunk, from a processing on: a posted message is delivered after a short while.
+  window->ProcessMessages(pwNow);
+  post();
+  QElapsedTimer guard;
+  guard.start();
+  while (!delivered && guard.elapsed() < 10000)
+    window->ProcessMessages(pwAfterChunk);
+  EXPECT_TRUE(delivered);
+  // A wait for data processes at once, even right after a processing.
+  post();
+  window->ProcessMessages(pwNow);
+  EXPECT_TRUE(delivered);
 }
 
 TEST_F(StopTest, TheLoadPageShowsTheGaugeOrTheBarWithTheCount) {

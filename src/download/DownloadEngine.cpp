@@ -52,7 +52,7 @@ QString FormatCount(std::uint64_t count) {
 void StepProgressBar(tProgressView &view, std::uint16_t pause) {
   const int position = view.BarPosition();
   view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
-  view.ProcessMessages();
+  view.ProcessMessages(pwAfterChunk);
   if (pause > 0) QThread::msleep(pause);
 }
 
@@ -72,7 +72,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   const std::optional<std::uint64_t> length = request.DeclaredLength();
 
   view.TakeLabelsOutOfRow();
-  view.ProcessMessages();
+  view.ProcessMessages(pwNow);
   if (!length) {
     view.ShowBar();
     view.SetInfoText(QString::fromLatin1(kInfoDownloaded));
@@ -90,7 +90,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   StopRequested = false;
   view.ShowLoadPage();
   view.PutLabelsBackInRow();
-  view.ProcessMessages();
+  view.ProcessMessages(pwNow);
 
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   tFileHandle file = tFileHandle::CreateAlways(TargetFileName);
@@ -107,7 +107,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
       stalled = true;
       return false;
     }
-    view.ProcessMessages();
+    view.ProcessMessages(pwNow);
     silence.StartWaiting();
     return !StopRequested;
   };
@@ -144,7 +144,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
       ByteCount = ByteCount > read.count ? ByteCount - read.count : 0;
     }
     showCount();
-    view.ProcessMessages();
+    view.ProcessMessages(pwAfterChunk);
   }
 
   // A write error that the system reports only when the file is closed is a failed write too.

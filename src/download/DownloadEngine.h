@@ -54,7 +54,7 @@ struct tDownloadOutcome {
 bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr);
 
 // Steps the view's cycling bar: position + 1 while below the maximum, else 0; then processes
-// the pending messages; then sleeps pause milliseconds when pause is above 0.
+// the pending messages (as after a chunk); then sleeps pause milliseconds when pause is above 0.
 void StepProgressBar(tProgressView &view, std::uint16_t pause);
 
 // The count as a whole number with the digits grouped by the default locale's thousands

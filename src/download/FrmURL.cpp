@@ -36,6 +36,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -50,8 +51,14 @@ const QString kLoadingRefusal =
     QStringLiteral("if you want to stop download, please click button «STOP»");
 // How long the window takes to fade out when it closes.
 constexpr int kFadeMilliseconds = 500;
-// The shortest time between two screen updates of the progress line and bar.
+// The shortest time between two screen updates of the progress line, the gauge and the bar.
 constexpr int kScreenIntervalMs = 16;
+// The shortest time between two message processings after chunks of a transfer. On an X
+// server one processing costs 8-15 us (it talks to the server), which is a fifth of a fast
+// transfer when done after every 32 KiB chunk; every 2 ms costs under 1 % and still lets
+// Stop, F1 and the close box act at once. A chunk that took longer is followed by a
+// processing anyway, and waits for data always process.
+constexpr qint64 kChunkProcessIntervalNs = 2'000'000;
 
 void SetTextColor(QWidget *widget, const QColor &color) {
   QPalette palette = widget->palette();
@@ -567,8 +574,9 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
   return false;
 }
 
-// The progress line and the bar take the engine's values at screen rate: the engine may
-// change them thousands of times a second, the screen shows at most one change per frame.
+// The progress line, the gauge and the bar take the engine's values at screen rate: the
+// engine may change them thousands of times a second, the screen shows at most one change
+// per frame, and on an X server every repaint waits for the server once.
 void TfrmURL::ApplyProgress() {
   progressTimer_.stop();
   if (!progressDirty_) return;
@@ -576,6 +584,7 @@ void TfrmURL::ApplyProgress() {
   if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
   if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
   if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
+  if (pendingGauge_ > 0) Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
   pnlInformation->Realign();
   sinceApply_.restart();
 }
@@ -623,6 +632,7 @@ void TfrmURL::PutLabelsBackInRow() {
 void TfrmURL::ShowGauge(std::uint64_t maximum) {
   ProgressBar->hide();
   Gauge->show();
+  pendingGauge_ = 0;
   Gauge->SetProgress(0);
   Gauge->SetMaxValue(GaugeValue(maximum));
   pnlIndication->Realign();
@@ -637,13 +647,18 @@ void TfrmURL::ShowBar() {
 }
 
 void TfrmURL::AddToGauge(std::uint64_t count) {
-  Gauge->AddProgress(GaugeValue(count));
+  pendingGauge_ += count;
+  ScheduleProgress();
 }
 
 int TfrmURL::BarMaximum() const {
   return ProgressBar->maximum();
 }
 
-void TfrmURL::ProcessMessages() {
+void TfrmURL::ProcessMessages(tProcessWhen when) {
+  if (when == pwAfterChunk && sinceProcess_.isValid() &&
+      sinceProcess_.nsecsElapsed() < kChunkProcessIntervalNs)
+    return;
   QCoreApplication::processEvents();
+  sinceProcess_.start();
 }

@@ -108,7 +108,7 @@ public:
   int BarPosition() const override { return barPosition_; }
   int BarMaximum() const override;
   void SetBarPosition(int position) override;
-  void ProcessMessages() override;
+  void ProcessMessages(tProcessWhen when) override;
 
   // Puts the pending progress values into the widgets now.
   void ApplyProgress();
@@ -178,9 +178,12 @@ private:
   QString pendingInfo_;
   QString pendingCount_;
   int barPosition_ = 0;
+  std::uint64_t pendingGauge_ = 0; // bytes not yet added to the gauge
   bool progressDirty_ = false;
   QTimer progressTimer_;
   QElapsedTimer sinceApply_;
+  // Since the last message processing (see ProcessMessages).
+  QElapsedTimer sinceProcess_;
   // Closing: the fade runs once, and a close during it is ignored.
   bool closing_ = false;
   bool closed_ = false;

@@ -10,6 +10,12 @@
 #include <QString>
 #include <cstdint>
 
+// When the engine asks the view to process the pending messages.
+enum tProcessWhen {
+  pwNow,        // while the "Load" page is set up, and on every wait for data
+  pwAfterChunk, // after a chunk: a view may hold the processing back for a moment
+};
+
 class tProgressView {
 public:
   virtual ~tProgressView() = default;
@@ -41,5 +47,7 @@ public:
   virtual void SetBarPosition(int position) = 0;
 
   // Processes the pending window messages: handlers run here (the Stop button among them).
-  virtual void ProcessMessages() = 0;
+  // After a chunk a view may skip the processing when it processed a moment ago, so that a
+  // fast transfer does not spend its time there; pwNow always processes.
+  virtual void ProcessMessages(tProcessWhen when) = 0;
 };
