@@ -1,6 +1,7 @@
 #include "kit/DockPanel.h"
 
 #include "kit/Colors.h"
+#include "kit/WindowFrame.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -92,15 +93,8 @@ void TDockPanel::resizeEvent(QResizeEvent *event) {
 
 // Draws a one-pixel 3D frame: raised is light at the top left, dark at the bottom right.
 static void DrawBevel(QPainter &painter, const QRect &frame, tBevel bevel) {
-  const QColor light = clWhite, dark = clGray;
-  const QColor topLeft = bevel == bvRaised ? light : dark;
-  const QColor bottomRight = bevel == bvRaised ? dark : light;
-  painter.setPen(topLeft);
-  painter.drawLine(frame.topLeft(), frame.topRight());
-  painter.drawLine(frame.topLeft(), frame.bottomLeft());
-  painter.setPen(bottomRight);
-  painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-  painter.drawLine(frame.topRight(), frame.bottomRight());
+  const bool raised = bevel == bvRaised;
+  DrawEdge(painter, frame, raised ? clWhite : clGray, raised ? clGray : clWhite);
 }
 
 // The outer bevel at the edge, then the border in the face colour, then the

@@ -5,17 +5,18 @@
 #include <QPainter>
 #include <QRect>
 
+void DrawEdge(QPainter &painter, const QRect &rect, const QColor &topLeft,
+              const QColor &bottomRight) {
+  painter.setPen(topLeft);
+  painter.drawLine(rect.topLeft(), rect.topRight());
+  painter.drawLine(rect.topLeft(), rect.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+  painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
 void DrawWindowFrame(QPainter &painter, const QRect &rect) {
   // Light at the top left, dark at the bottom right.
-  const auto edge = [&painter, &rect](int inset, const QColor &light, const QColor &dark) {
-    const QRect line = rect.adjusted(inset, inset, -inset, -inset);
-    painter.setPen(light);
-    painter.drawLine(line.topLeft(), line.topRight());
-    painter.drawLine(line.topLeft(), line.bottomLeft());
-    painter.setPen(dark);
-    painter.drawLine(line.bottomLeft(), line.bottomRight());
-    painter.drawLine(line.topRight(), line.bottomRight());
-  };
-  edge(0, clSilver, clBlack);
-  edge(1, clWhite, clGray);
+  DrawEdge(painter, rect, clSilver, clBlack);
+  DrawEdge(painter, rect.adjusted(1, 1, -1, -1), clWhite, clGray);
 }
