@@ -10,9 +10,6 @@
 
 #include <cstdio>
 
-// The marker that keeps a second copy from starting.
-static const char *const kGuardName = "One_Instalation_Program_Tarvel_01_May_2013";
-
 int main(int argc, char **argv) {
   // The command line first: help, version and a wrong option need no display and leave
   // the instance marker alone.

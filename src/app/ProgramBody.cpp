@@ -15,7 +15,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
-// The size of the single-instance marker.
+// The size of the single-instance marker named kGuardName.
 static constexpr std::int32_t kGuardSize = 32;
 
 int RunProgram(TApplication &application, const QString &guardName, const QString &address) {

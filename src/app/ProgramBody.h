@@ -5,6 +5,9 @@
 
 class TApplication;
 
+// The name of the marker that keeps a second copy from starting.
+inline constexpr const char *kGuardName = "One_Instalation_Program_Tarvel_01_May_2013";
+
 // Steps 1 to 12 of start-up and the run, on the program's application object; guardName names
 // the single-instance marker; a non-empty address goes into the URL box as if typed. Returns the
 // exit code: a tProgramEnd thrown on the way ends the run with its code, an exception that ends

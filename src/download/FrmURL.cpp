@@ -4,7 +4,6 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
-#include "kit/WindowCreation.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
@@ -16,6 +15,7 @@
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
 #include "language/TextPairs.h"
 

@@ -29,8 +29,6 @@ bool layoutDone = false;
 
 namespace {
 
-// The window frame drawn around the caption bar and the client area.
-constexpr int kFrameWidth = kWindowFrameWidth;
 constexpr int kMinimumWidth = 218;
 constexpr int kMinimumHeight = 114;
 
@@ -94,7 +92,7 @@ TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
   }
 
   // Client area 210 x 80 as designed, inside the frame and below the caption bar.
-  resize(210 + 2 * kFrameWidth, 80 + kCaptionBarHeight + 2 * kFrameWidth);
+  resize(210 + 2 * kWindowFrameWidth, 80 + kCaptionBarHeight + 2 * kWindowFrameWidth);
   FormCreate();
 }
 
@@ -226,11 +224,11 @@ void TfrmVornMsg::showEvent(QShowEvent *event) {
 
 void TfrmVornMsg::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
-  GradientCaption->setGeometry(kFrameWidth, kFrameWidth, width() - 2 * kFrameWidth,
-                               kCaptionBarHeight);
-  pnlGeneralPanel->setGeometry(kFrameWidth, kFrameWidth + kCaptionBarHeight,
-                               width() - 2 * kFrameWidth,
-                               height() - 2 * kFrameWidth - kCaptionBarHeight);
+  GradientCaption->setGeometry(kWindowFrameWidth, kWindowFrameWidth,
+                               width() - 2 * kWindowFrameWidth, kCaptionBarHeight);
+  pnlGeneralPanel->setGeometry(kWindowFrameWidth, kWindowFrameWidth + kCaptionBarHeight,
+                               width() - 2 * kWindowFrameWidth,
+                               height() - 2 * kWindowFrameWidth - kCaptionBarHeight);
 }
 
 void TfrmVornMsg::paintEvent(QPaintEvent *) {
