@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,11 +50,14 @@ QString GuardName(const char *tag) {
       .arg(QString::fromLatin1(tag));
 }
 
-// Starts the helper; with hold it keeps its marker until closed or killed.
-std::unique_ptr<QProcess> StartHelper(const QString &name, int size, bool hold) {
+// Starts the helper; with hold it keeps its marker until closed or killed. An
+// environment given replaces this process's own.
+std::unique_ptr<QProcess> StartHelper(const QString &name, int size, bool hold,
+                                      const std::optional<QProcessEnvironment> &environment = {}) {
   auto process = std::make_unique<QProcess>();
   QStringList arguments{name, QString::number(size)};
   if (hold) arguments << QStringLiteral("hold");
+  if (environment) process->setProcessEnvironment(*environment);
   process->start(QStringLiteral(GUARD_HELPER), arguments);
   return process;
 }
@@ -63,8 +67,9 @@ QString AnswerOf(QProcess &process) {
   return QString::fromUtf8(process.readLine()).trimmed();
 }
 
-QString AskOnce(const QString &name, int size = 32) {
-  auto process = StartHelper(name, size, false);
+QString AskOnce(const QString &name, int size = 32,
+                const std::optional<QProcessEnvironment> &environment = {}) {
+  auto process = StartHelper(name, size, false, environment);
   const QString answer = AnswerOf(*process);
   process->waitForFinished(10000);
   return answer;
@@ -200,29 +205,37 @@ mode_t ModeOf(const QString &path) {
 }
 
 TEST(MarkerFolder, OnlyAFolderOfTheUsersOwnIsUsed) {
-  enum Choice { kRuntime, kOwn, kNone };
+  enum Choice { kRuntime, kUserRun, kOwn, kNone };
   struct Case {
     const char *what;
     Entry runtime;
+    Entry userRun;
     Entry own;
     Choice expected;
     const char *runtimeText = nullptr; // in place of the laid-down runtime folder
+    const char *homeText = nullptr;    // in place of the temporary home
   };
+  const Entry good{Entry::kFolder};
   const std::vector<Case> cases = {
-      {"runtime folder of our own", {Entry::kFolder}, {}, kRuntime},
-      {"runtime folder open to the group", {Entry::kFolder, 0750}, {}, kOwn},
-      {"runtime folder open to others", {Entry::kFolder, 0701}, {}, kOwn},
-      {"runtime folder we cannot write", {Entry::kFolder, 0500}, {}, kOwn},
-      {"runtime folder is a file", {Entry::kFile}, {}, kOwn},
-      {"runtime folder is a link", {Entry::kLinkToGoodFolder}, {}, kOwn},
-      {"runtime folder missing", {}, {}, kOwn},
-      {"runtime folder unset", {}, {}, kOwn, ""},
-      {"runtime folder relative", {}, {}, kOwn, "run/user"},
-      {"own folder from an earlier run", {}, {Entry::kFolder}, kOwn},
-      {"own folder open to others", {}, {Entry::kFolder, 0777}, kNone},
-      {"own folder open to the group", {}, {Entry::kFolder, 0770}, kNone},
-      {"own folder is a file", {}, {Entry::kFile}, kNone},
-      {"own folder is a link", {}, {Entry::kLinkToGoodFolder}, kNone},
+      {"runtime folder of our own", good, good, {}, kRuntime},
+      {"runtime folder open to the group", {Entry::kFolder, 0750}, good, {}, kUserRun},
+      {"runtime folder open to others", {Entry::kFolder, 0701}, {}, {}, kOwn},
+      {"runtime folder we cannot write", {Entry::kFolder, 0500}, {}, {}, kOwn},
+      {"runtime folder is a file", {Entry::kFile}, good, {}, kUserRun},
+      {"runtime folder is a link", {Entry::kLinkToGoodFolder}, {}, {}, kOwn},
+      {"runtime folder missing", {}, good, {}, kUserRun},
+      {"runtime folder unset", {}, good, {}, kUserRun, ""},
+      {"runtime folder relative", {}, {}, {}, kOwn, "run/user"},
+      {"user's run folder open to others", {}, {Entry::kFolder, 0755}, {}, kOwn},
+      {"user's run folder is a link", {}, {Entry::kLinkToGoodFolder}, {}, kOwn},
+      {"neither runtime folder", {}, {}, {}, kOwn},
+      {"own folder from an earlier run", {}, {}, good, kOwn},
+      {"own folder open to others", {}, {}, {Entry::kFolder, 0777}, kNone},
+      {"own folder open to the group", {}, {}, {Entry::kFolder, 0770}, kNone},
+      {"own folder is a file", {}, {}, {Entry::kFile}, kNone},
+      {"own folder is a link", {}, {}, {Entry::kLinkToGoodFolder}, kNone},
+      {"no home", {}, {}, {}, kNone, nullptr, ""},
+      {"home relative", {}, {}, {}, kNone, nullptr, "home"},
   };
   const uid_t uid = ::getuid();
   for (const Case &c : cases) {
@@ -231,17 +244,32 @@ TEST(MarkerFolder, OnlyAFolderOfTheUsersOwnIsUsed) {
     ASSERT_TRUE(root.isValid());
     const QString runtime =
         c.runtimeText ? QString::fromUtf8(c.runtimeText) : root.filePath(QStringLiteral("run"));
-    const QString own = root.filePath(QStringLiteral("tarvel-%1").arg(uid));
+    const QString userRun = root.filePath(QStringLiteral("user-run"));
+    const QString home =
+        c.homeText ? QString::fromUtf8(c.homeText) : root.filePath(QStringLiteral("home"));
+    const QString own = root.filePath(QStringLiteral("home/.local/state/tarvel"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home"))));
+    if (c.own.kind != Entry::kMissing) {
+      ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home/.local/state"))));
+    }
     LayDown(root.filePath(QStringLiteral("run")), c.runtime);
+    LayDown(userRun, c.userRun);
     LayDown(own, c.own);
-    const std::optional<QString> folder = MarkerFolder(runtime, uid, root.path());
+    const std::optional<QString> folder = MarkerFolder(runtime, uid, userRun, home);
     switch (c.expected) {
     case kRuntime:
       EXPECT_EQ(folder, runtime);
       break;
+    case kUserRun:
+      EXPECT_EQ(folder, userRun);
+      break;
     case kOwn:
       EXPECT_EQ(folder, own);
       EXPECT_EQ(ModeOf(own), 0700u);
+      // The folders made on the way to it are private too.
+      if (c.own.kind == Entry::kMissing) {
+        EXPECT_EQ(ModeOf(root.filePath(QStringLiteral("home/.local"))), 0700u);
+      }
       break;
     case kNone:
       EXPECT_EQ(folder, std::nullopt);
@@ -266,16 +294,16 @@ TEST(MarkerFolder, AnotherUsersFilesNeverMakeAStartRunning) {
   const tInstanceObject held(theirs, name);
   ASSERT_EQ(held.Outcome(), tInstanceObject::ioCreated);
   ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser), 0);
-  const QString own = root.filePath(QStringLiteral("tarvel-%1").arg(uid));
-  EXPECT_EQ(MarkerFolder(theirs, uid, root.path()), own);
+  const QString own = root.filePath(QStringLiteral(".local/state/tarvel"));
+  EXPECT_EQ(MarkerFolder(theirs, uid, theirs, root.path()), own);
   EXPECT_EQ(tInstanceObject(own, name).Outcome(), tInstanceObject::ioCreated);
 
   // Their folder where ours should be: refused, never trusted.
   QTemporaryDir other;
-  const QString taken = other.filePath(QStringLiteral("tarvel-%1").arg(uid));
-  LayDown(taken, {Entry::kFolder});
+  const QString taken = other.filePath(QStringLiteral(".local/state/tarvel"));
+  ASSERT_TRUE(QDir().mkpath(taken));
   ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), kOtherUser, kOtherUser), 0);
-  EXPECT_EQ(MarkerFolder(QString(), uid, other.path()), std::nullopt);
+  EXPECT_EQ(MarkerFolder(QString(), uid, QString(), other.path()), std::nullopt);
 
   // A held marker file of theirs in our own folder, or a link to a held marker: a
   // failure, not "running".
@@ -290,6 +318,72 @@ TEST(MarkerFolder, AnotherUsersFilesNeverMakeAStartRunning) {
   ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(link).constData()), 0);
   EXPECT_EQ(tInstanceObject(own, GuardName("link")).Outcome(), tInstanceObject::ioFailed);
   ::close(fd);
+}
+
+// Starts of one user whose environments differ still find one marker: each start of
+// the table holds it in turn, and a start in every environment then sees it.
+TEST(InstanceGuard, StartsInEveryEnvironmentOfTheUserFindOneMarker) {
+  const uid_t uid = ::getuid();
+  const QString name = GuardName("environments");
+  const QString userRun = QStringLiteral("/run/user/%1").arg(uid);
+  const QByteArray userRunName = QFile::encodeName(userRun);
+  // Without a folder the system keeps for us, root makes one as logind would, and
+  // removes it again afterwards.
+  bool madeUserRun = false;
+  if (::access(userRunName.constData(), F_OK) != 0 && uid == 0) {
+    madeUserRun = ::mkdir(userRunName.constData(), 0700) == 0;
+    if (madeUserRun) ::chmod(userRunName.constData(), 0700);
+  }
+  const bool haveUserRun = ::access(userRunName.constData(), F_OK) == 0;
+
+  const auto environment = [](const char *runtime) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (runtime) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromUtf8(runtime));
+    return environment;
+  };
+  const auto allSeeEachOther = [&](const std::vector<QProcessEnvironment> &environments) {
+    for (size_t holder = 0; holder < environments.size(); ++holder) {
+      SCOPED_TRACE(holder);
+      auto first = StartHelper(name, 32, true, environments[holder]);
+      ASSERT_EQ(AnswerOf(*first), "first");
+      for (const QProcessEnvironment &other : environments)
+        EXPECT_EQ(AskOnce(name, 32, other), "running");
+      Release(*first);
+    }
+  };
+
+  if (haveUserRun) {
+    SCOPED_TRACE("with " + userRun.toStdString());
+    // Unset, the session's own, and one that is not ours to use (/tmp is shared).
+    allSeeEachOther({environment(nullptr), environment(userRunName.constData()),
+                     environment("/tmp")});
+  }
+  if (madeUserRun) {
+    QFile::remove(tInstanceObject::FilePath(userRun, name));
+    ASSERT_EQ(::rmdir(userRunName.constData()), 0);
+  }
+  if (::access(userRunName.constData(), F_OK) == 0) {
+    if (!haveUserRun) GTEST_SKIP() << "no " << userRun.toStdString() << " to start with";
+    GTEST_SKIP() << "starts without " << userRun.toStdString() << " not tried: it is the system's";
+  }
+  SCOPED_TRACE("without " + userRun.toStdString());
+  // The name in the shared temporary folder that earlier versions used, taken by
+  // another user first, is no longer in the way.
+  const QByteArray sharedName = QFile::encodeName(QStringLiteral("/tmp/tarvel-%1").arg(uid));
+  bool madeShared = false;
+  if (uid == 0 && ::mkdir(sharedName.constData(), 0700) == 0) {
+    madeShared = true;
+    ASSERT_EQ(::chown(sharedName.constData(), kOtherUser, kOtherUser), 0);
+  }
+  allSeeEachOther({environment(nullptr), environment("/tmp")});
+  if (madeShared) {
+    EXPECT_EQ(QDir(QFile::decodeName(sharedName)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+    ::rmdir(sharedName.constData());
+  }
+  QFile::remove(tInstanceObject::FilePath(AccountHome(uid) + QStringLiteral("/.local/state/tarvel"),
+                                          name));
 }
 
 // Whether process pid holds the marker of that name, seen from outside without

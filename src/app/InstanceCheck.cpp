@@ -4,7 +4,6 @@
 #include "platform/MarkerFolder.h"
 
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 QString TrimGuardName(const QString &name) {
@@ -23,8 +22,7 @@ tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size) {
   const QString trimmed = TrimGuardName(name);
   if (trimmed.isEmpty() || size == 0) return icIncorrectParameter;
   // A marker folder that another user could control is no place for the marker.
-  const std::optional<QString> folder =
-      MarkerFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), ::getuid());
+  const std::optional<QString> folder = UserMarkerFolder();
   if (!folder) return icAllocateFailed;
   auto marker = std::make_unique<tInstanceObject>(*folder, trimmed);
   switch (marker->Outcome()) {

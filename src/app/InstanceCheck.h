@@ -13,8 +13,8 @@ enum tInstanceCheck : std::uint8_t {
 };
 
 // name is trimmed of leading and trailing characters of code 32 or below. The
-// marker lives in the user's marker folder ($XDG_RUNTIME_DIR, or the program's
-// own folder in /tmp); a folder that is unsafe to use makes icAllocateFailed.
+// marker lives in the user's marker folder (UserMarkerFolder: the runtime
+// folder, else a folder in the home); no safe folder makes icAllocateFailed.
 // Whatever marker comes of it is held until the process ends.
 tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size);
 
