@@ -14,15 +14,32 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/${TARVEL_APP_ID}.metainfo.xml
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# The manual page and the changelog, compressed as Debian keeps them (gzip -9n: no
+# name or time stamp inside, so the same source gives the same bytes), and the
+# copyright file.
+set(TARVEL_DEBIAN ${PROJECT_SOURCE_DIR}/data/debian)
+foreach(page tarvel.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
+                     COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip
+                             ${TARVEL_DEBIAN}/${page} ${CMAKE_BINARY_DIR}/${page}.gz
+                     DEPENDS ${TARVEL_DEBIAN}/${page} VERBATIM)
+endforeach()
+add_custom_target(tarvel_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/tarvel.1.gz
+                                          ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/tarvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${TARVEL_DEBIAN}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvel)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvel)
 set(CPACK_PACKAGE_VENDOR "The Tarvel developers")
 set(CPACK_PACKAGE_CONTACT "The Tarvel developers <tarvel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "download manager for one file at a time")
+# Debian shows each line of the long description indented by one blank: within 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Tarvel downloads one file from a web address: type a URL, pick where to save it,\n"
-       "and watch a gauge and a byte count until it is done. A Stop button ends a transfer\n"
-       "early.")
+       "Tarvel downloads one file from a web address: type a URL, pick where to\n"
+       "save it, and watch a gauge and a byte count until it is done. A Stop\n"
+       "button ends a transfer early.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,7 +47,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvel.example.org/)
 # The libraries the program links come from dpkg-shlibdeps; the fonts that stand in for
-# the designs' faces are no library, so they are recommended by name.
+# the designs' faces are no library, so they are recommended by name, and so is the
+# desktop's opener that the About window's page and mail links start.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xdg-utils")
 include(CPack)
