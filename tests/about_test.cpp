@@ -2,6 +2,7 @@
 #include "about/FrmAbout.h"
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
+#include "platform/WatchedLaunch.h"
 #include "app/Application.h"
 #include "app/ProgramState.h"
 #include "kit/DockPanel.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -94,7 +96,7 @@ struct StandInOpeners {
 };
 
 bool OpenersRunning() {
-  return !QCoreApplication::instance()->findChildren<QProcess *>().isEmpty();
+  return LaunchesWatched() > 0;
 }
 
 } // namespace
@@ -128,7 +130,8 @@ TEST(Launchers, PageAndMailOpenOnlyWithAnAddress) {
 }
 
 // The opener gets the target as its one argument, runs while the caller goes on, and a
-// failure to start, a crash or a non-zero exit shows the box once it has ended.
+// failure to start, a crash or a non-zero exit within the watch shows the box once it
+// has ended. An opener that outlives the watch is no longer reported.
 TEST(Launchers, AnOpenerThatFailsIsReportedInABox) {
   StandInOpeners openers;
   ProgramTitle = QStringLiteral("Tarvel");
@@ -168,6 +171,59 @@ TEST(Launchers, AnOpenerThatFailsIsReportedInABox) {
   EXPECT_EQ(UnableToStartText(),
             "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your "
             "system.");
+}
+
+// Seen from outside, with a watch of 1 s: an opener that fails at once shows the box;
+// one that stays beyond the watch (xdg-open running a browser) is not reported when it
+// fails later, and a program that ends while it runs leaves it running, quietly.
+TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
+  StandInOpeners openers;
+  const QString pidFile = openers.bin.filePath(QStringLiteral("pid"));
+  struct Case {
+    QString ending;
+    const char *runMs;
+    QString output;
+    bool stillRunning;
+  };
+  const Case cases[] = {
+      {QStringLiteral("exit 3"), "3000", QStringLiteral("box\nend\n"), false},
+      {QStringLiteral("exit 0"), "3000", QStringLiteral("end\n"), false},
+      {QStringLiteral("/bin/sleep 2; exit 1"), "4000", QStringLiteral("end\n"), false},
+      {QStringLiteral("echo $$ > '%1'; exec /bin/sleep 60").arg(pidFile), "2500",
+       QStringLiteral("end\n"), true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ending.toStdString());
+    openers.EndWith(c.ending.toUtf8().constData());
+    QFile::remove(pidFile);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), openers.bin.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), openers.bin.path()); // Qt asks for one
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(OPENER_HELPER),
+                  {QStringLiteral("1000"), QStringLiteral("https://example.org/"),
+                   QString::fromLatin1(c.runMs)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), c.output);
+    // Nothing on the terminal (offscreen, a box makes Qt note what the platform lacks).
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    if (c.output == QStringLiteral("end\n")) {
+      EXPECT_EQ(errors, QString());
+    }
+    EXPECT_FALSE(errors.contains(QStringLiteral("QProcess"))) << errors.toStdString();
+    if (c.stillRunning) {
+      QFile file(pidFile);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+      ASSERT_GT(pid, 0);
+      // Neither ended nor left to us: the opener runs on after the program.
+      EXPECT_EQ(::kill(pid, 0), 0);
+      ::kill(pid, SIGKILL);
+    }
+  }
 }
 
 TEST(Launchers, ExecuteFileStartsAProgramWithOneArgumentAndNoShell) {

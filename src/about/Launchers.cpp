@@ -1,12 +1,14 @@
 #include "about/Launchers.h"
 
 #include "app/ProgramState.h"
+#include "platform/WatchedLaunch.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <utility>
 
 namespace {
 
@@ -86,29 +88,20 @@ QString OpenerFor(const QString &target) {
              : QStringLiteral("xdg-open");
 }
 
+static std::chrono::milliseconds &OpenerWatch() {
+  static std::chrono::milliseconds watch = kOpenerWatch;
+  return watch;
+}
+
+std::chrono::milliseconds SetOpenerWatch(std::chrono::milliseconds watch) {
+  return std::exchange(OpenerWatch(), watch);
+}
+
 void StartWatched(const QString &program, const QStringList &arguments,
                   std::function<void()> onFailure) {
-  auto *process = new QProcess(QCoreApplication::instance());
-  process->setProgram(program);
-  process->setArguments(arguments);
-  // The opener's messages go where ours go; it reads nothing.
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->setStandardInputFile(QProcess::nullDevice());
-  // Freed first, reported second: the report may run a modal loop of its own.
-  const auto ended = [process, onFailure](bool failed) {
-    process->deleteLater();
+  LaunchWatched(program, arguments, OpenerWatch(), [onFailure](bool failed) {
     if (failed && onFailure) onFailure();
-  };
-  QObject::connect(process, &QProcess::errorOccurred, process,
-                   [ended](QProcess::ProcessError error) {
-                     // Every other error is followed by finished().
-                     if (error == QProcess::FailedToStart) ended(true);
-                   });
-  QObject::connect(process, &QProcess::finished, process,
-                   [ended](int code, QProcess::ExitStatus status) {
-                     ended(status != QProcess::NormalExit || code != 0);
-                   });
-  process->start();
+  });
 }
 
 void OpenTarget(const QString &target) {

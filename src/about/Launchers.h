@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -37,10 +38,18 @@ unsigned ExecuteFile(const QString &file, const QString &parameters, const QStri
 // for a web address or a file.
 QString OpenerFor(const QString &target);
 
-// Starts program with arguments (never through a shell) and watches it from the event
-// loop, so the caller goes on at once. When the program cannot start, crashes or ends
-// with a non-zero code, onFailure runs from the event loop. The process belongs to the
-// application object and is freed once it has ended.
+// How long an opener is watched once started. An opener may stay for as long as the
+// browser it started (xdg-open on a desktop it does not know): what it does after this
+// is no longer ours to report.
+inline constexpr std::chrono::milliseconds kOpenerWatch{5000};
+// Puts another watch in place of kOpenerWatch (tests); returns the one in place.
+std::chrono::milliseconds SetOpenerWatch(std::chrono::milliseconds watch);
+
+// Starts program with arguments (never through a shell) and watches it for the opener
+// watch, from the event loop, so the caller goes on at once. When the program cannot
+// start, crashes or ends with a non-zero code within the watch, onFailure runs from the
+// event loop. After the watch the program runs on alone: no later report, and it is
+// neither waited for nor ended when Tarvel ends.
 void StartWatched(const QString &program, const QStringList &arguments,
                   std::function<void()> onFailure);
 
