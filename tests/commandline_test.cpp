@@ -32,6 +32,17 @@ TEST(CommandLine, ReadsAnAddressHelpVersionAndRefusesTheRest) {
       {{QStringLiteral("--bogus")}, caUsageError, {}},
       {{QStringLiteral("-help")}, caUsageError, {}},
       {{QStringLiteral("http://a/"), QStringLiteral("http://b/")}, caUsageError, {}},
+      // Qt's own options and their values are Qt's, in either spelling.
+      {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")},
+       caVersion,
+       {}},
+      {{QStringLiteral("--display"), QStringLiteral(":3"), QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("640x480+0+0"), QStringLiteral("-reverse"),
+        QStringLiteral("-style=fusion"), QStringLiteral("http://example.org/")},
+       caRun,
+       QStringLiteral("http://example.org/")},
+      {{QStringLiteral("-platform")}, caRun, {}},
+      {{QStringLiteral("-platformx"), QStringLiteral("offscreen")}, caUsageError, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -67,6 +78,7 @@ TEST(CommandLine, TheProgramAnswersHelpAndVersionWithoutADisplay) {
     QString errStart;
   } const cases[] = {
       {QStringLiteral("--version"), 0, QStringLiteral("Tarvel 3.1\n"), {}},
+      {QStringLiteral("-platform offscreen --version"), 0, QStringLiteral("Tarvel 3.1\n"), {}},
       {QStringLiteral("--help"), 0, QStringLiteral("Usage: tarvel"), {}},
       {QStringLiteral("--bogus"), 2, {}, QStringLiteral("tarvel: Unknown option 'bogus'.\nUsage:")},
   };
@@ -78,7 +90,7 @@ TEST(CommandLine, TheProgramAnswersHelpAndVersionWithoutADisplay) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TARVEL_PROGRAM), {c.argument});
+    program.start(QStringLiteral(TARVEL_PROGRAM), c.argument.split(u' '));
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), c.exitCode);

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <iterator>
 
 QString ProgramVersion() {
   return QString::fromLatin1(TARVEL_VERSION);
@@ -19,6 +21,45 @@ static QString UsageText() {
                         "                 press Download to fetch it.\n");
 }
 
+// Qt's own options: Qt takes them from the arguments when the application object is
+// made, so they are no concern of ours. Either spelling, "-name" or "--name".
+static const char *const kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "display", "name", "visual", "session",
+    "style", "stylesheet"};
+static const char *const kQtFlags[] = {"reverse", "sync", "nograb", "dograb", "widgetcount"};
+// Those that also take their value after "=".
+static const char *const kQtOptionsWithEquals[] = {"qmljsdebugger", "style", "stylesheet"};
+
+QStringList WithoutQtOptions(const QStringList &arguments) {
+  QStringList ours;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString &argument = arguments[i];
+    if (argument == QLatin1String("--")) {
+      ours.append(arguments.mid(i));
+      break;
+    }
+    if (i == 0 || !argument.startsWith(u'-')) {
+      ours.append(argument);
+      continue;
+    }
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const auto is = [&name](const auto &names) {
+      return std::any_of(std::begin(names), std::end(names),
+                         [&name](const char *qt) { return name == QLatin1String(qt); });
+    };
+    const bool isWithEquals = std::any_of(
+        std::begin(kQtOptionsWithEquals), std::end(kQtOptionsWithEquals), [&name](const char *qt) {
+          return name.startsWith(QLatin1String(qt) + QLatin1Char('='));
+        });
+    if (is(kQtOptionsWithValue))
+      ++i; // and its value
+    else if (!is(kQtFlags) && !isWithEquals)
+      ours.append(argument);
+  }
+  return ours;
+}
+
 tCommandLine ParseCommandLine(const QStringList &arguments) {
   QCommandLineParser parser;
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -29,7 +70,7 @@ tCommandLine ParseCommandLine(const QStringList &arguments) {
 
   tCommandLine result;
   QString error;
-  if (!parser.parse(arguments))
+  if (!parser.parse(WithoutQtOptions(arguments)))
     error = parser.errorText();
   else if (parser.positionalArguments().size() > 1)
     error = QStringLiteral("Only one URL can be given.");

@@ -20,5 +20,9 @@ struct tCommandLine {
 QString ProgramVersion();
 
 // Reads the arguments (the program name first, as in argv). Needs no application object
-// and no display, so that help and version work anywhere.
+// and no display, so that help and version work anywhere. Qt's own options (-platform,
+// -display, --qwindowgeometry ...) are left to Qt; any other unknown option is an error.
 tCommandLine ParseCommandLine(const QStringList &arguments);
+
+// arguments without Qt's own options and their values; everything after "--" stays.
+QStringList WithoutQtOptions(const QStringList &arguments);
