@@ -16,8 +16,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <optional>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -265,6 +267,45 @@ TEST_F(ExceptionHandler, LogThatCannotBeOpenedGoesToTheStateFolder) {
   EXPECT_TRUE(
       ReadAll(home + QStringLiteral("/.local/state/tarvel/tarvel.log")).endsWith("\tat home.\r"));
   EXPECT_EQ(ModeOf(home + QStringLiteral("/.local")), 0700u);
+}
+
+// Opened but not written whole: a full device, and a file that may grow only a little
+// (a file-size limit cuts the write short, as a disk that fills half-way does). The
+// record goes whole to the state folder, and no piece of it stays beside the executable.
+TEST_F(ExceptionHandler, RecordThatCannotBeWrittenWholeGoesToTheStateFolder) {
+  answer.PressEscape();
+  LogPath = QStringLiteral("/dev/full");
+  Raise(std::logic_error("device full"));
+
+  const QString beside = folder.filePath(QStringLiteral("tarvel.log"));
+  const QByteArray earlier(4000, 'x'); // larger than the state log grows here
+  {
+    QFile file(beside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(earlier);
+  }
+  answer.PressEscape();
+  LogPath = beside;
+  {
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(earlier.size() + 10);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Raise(std::logic_error("disk filled half-way"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+  }
+  EXPECT_EQ(ReadAll(beside), earlier);
+
+  const QList<QByteArray> records = ReadAll(stateLog).chopped(1).split('\r');
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[0].split('\t').value(3), "device full.");
+  EXPECT_EQ(records[1].split('\t').value(3), "disk filled half-way.");
+  for (const QByteArray &record : records)
+    EXPECT_EQ(record.split('\t').size(), 4);
+  EXPECT_EQ(Texts(answer), QStringList(2, Report("std::logic_error")));
 }
 
 TEST_F(ExceptionHandler, NowhereToWriteStillReports) {

@@ -62,12 +62,17 @@ tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mo
     fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return laNotOpened;
+  struct stat before;
+  const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
   // One write: with O_APPEND the whole record lands at the end in one piece.
   const QByteArray bytes = record.toLocal8Bit();
   ssize_t written;
   do {
     written = ::write(fd, bytes.constData(), size_t(bytes.size()));
   } while (written < 0 && errno == EINTR);
+  // A piece of a record (the disk filled up half-way) is taken back off the end, so
+  // the log holds whole records only.
+  if (written > 0 && written < bytes.size() && regular) ::ftruncate(fd, before.st_size);
   const bool closed = ::close(fd) == 0;
   return written == bytes.size() && closed ? laWritten : laNotWritten;
 }
@@ -94,10 +99,7 @@ static bool MakeFolders(const QString &path) {
 }
 
 QString WriteLogRecord(const QString &path, const QString &record) {
-  const tLogAppend beside = AppendLogRecord(path, record);
-  if (beside == laWritten) return path;
-  // Opened but not written whole: a second copy elsewhere would split the record.
-  if (beside == laNotWritten) return {};
+  if (AppendLogRecord(path, record) == laWritten) return path;
   const QString state = StateLogPath();
   if (state.isEmpty() || !MakeFolders(state.left(state.lastIndexOf(u'/')))) return {};
   return AppendLogRecord(state, record, 0600) == laWritten ? state : QString();

@@ -33,7 +33,7 @@ enum tLogAppend : std::uint8_t { laWritten, laNotOpened, laNotWritten };
 
 // Appends record in the local 8-bit encoding to the file at path in one write,
 // creating the file with the given mode when missing; the file is opened for
-// this record only.
+// this record only. A record written in part (a full disk) is cut off again.
 tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mode = 0644);
 
 // The log of the user's state folder: tarvel/tarvel.log under $XDG_STATE_HOME,
@@ -42,7 +42,8 @@ tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mo
 QString StateLogPath();
 
 // Appends record to the log at path; when that file cannot be opened (the
-// executable's folder is read-only once installed), to StateLogPath() instead,
+// executable's folder is read-only once installed) or the record cannot be
+// written whole (a full disk), to StateLogPath() instead,
 // making its missing folders with mode 0700 and the file with mode 0600. The
 // path the record went to, or empty when neither place took it.
 QString WriteLogRecord(const QString &path, const QString &record);
