@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The real program, twice, on a virtual X server: the second copy shows only the
 # already-running window, ends with exit code 0 after Escape, and the first copy runs on.
-# Usage: second_instance_test.sh <tarvel executable>. Exit 77 (skipped) without Xvfb or xdotool.
+# Usage: second_instance_test.sh <tarvel executable>. Exit 77 (skipped) without Xvfb, xdotool
+# or dbus-run-session.
 set -u
 program="$1"
 if [ -z "${INSIDE_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  for tool in xvfb-run xdotool dbus-run-session; do command -v $tool >/dev/null || exit 77; done
+  # With a session bus of the run's own: Qt would otherwise launch one that outlives it.
+  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
 fi
 
 export TARVEL_PROBE_URL=http://127.0.0.1:9/ # refused at once: no test touches the internet
