@@ -3,7 +3,6 @@
 #include "app/ProgramState.h"
 #include "platform/WatchedLaunch.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -17,6 +16,11 @@ void ShowUnableToStart() {
   QString text = UnableToStartText();
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox::information(nullptr, QStringLiteral(" "), text, QMessageBox::Ok);
+}
+
+std::chrono::milliseconds &OpenerWatch() {
+  static std::chrono::milliseconds watch = kOpenerWatch;
+  return watch;
 }
 
 tTargetOpener &TargetOpener() {
@@ -86,11 +90,6 @@ QString OpenerFor(const QString &target) {
   return target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
              ? QStringLiteral("xdg-email")
              : QStringLiteral("xdg-open");
-}
-
-static std::chrono::milliseconds &OpenerWatch() {
-  static std::chrono::milliseconds watch = kOpenerWatch;
-  return watch;
 }
 
 std::chrono::milliseconds SetOpenerWatch(std::chrono::milliseconds watch) {
