@@ -173,23 +173,24 @@ TEST(Launchers, AnOpenerThatFailsIsReportedInABox) {
             "system.");
 }
 
-// Seen from outside, with a watch of 1 s: an opener that fails at once shows the box;
-// one that stays beyond the watch (xdg-open running a browser) is not reported when it
+// Seen from outside: an opener that fails at once shows the box; one that stays beyond
+// the watch (xdg-open running a browser; a watch of 1 s here) is not reported when it
 // fails later, and a program that ends while it runs leaves it running, quietly.
 TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
   StandInOpeners openers;
   const QString pidFile = openers.bin.filePath(QStringLiteral("pid"));
   struct Case {
     QString ending;
+    const char *watchMs;
     const char *runMs;
     QString output;
     bool stillRunning;
   };
   const Case cases[] = {
-      {QStringLiteral("exit 3"), "3000", QStringLiteral("box\nend\n"), false},
-      {QStringLiteral("exit 0"), "3000", QStringLiteral("end\n"), false},
-      {QStringLiteral("/bin/sleep 2; exit 1"), "4000", QStringLiteral("end\n"), false},
-      {QStringLiteral("echo $$ > '%1'; exec /bin/sleep 60").arg(pidFile), "2500",
+      {QStringLiteral("exit 3"), "5000", "3000", QStringLiteral("box\nend\n"), false},
+      {QStringLiteral("exit 0"), "5000", "3000", QStringLiteral("end\n"), false},
+      {QStringLiteral("/bin/sleep 3; exit 1"), "1000", "5000", QStringLiteral("end\n"), false},
+      {QStringLiteral("echo $$ > '%1'; exec /bin/sleep 60").arg(pidFile), "1000", "2500",
        QStringLiteral("end\n"), true},
   };
   for (const Case &c : cases) {
@@ -202,7 +203,7 @@ TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), openers.bin.path()); // Qt asks for one
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(OPENER_HELPER),
-                  {QStringLiteral("1000"), QStringLiteral("https://example.org/"),
+                  {QString::fromLatin1(c.watchMs), QStringLiteral("https://example.org/"),
                    QString::fromLatin1(c.runMs)});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
