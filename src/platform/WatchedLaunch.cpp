@@ -38,6 +38,9 @@ std::int64_t MonotonicMs() {
 // reports, and ends; the program, if still running, is then adopted by the system.
 [[noreturn]] void Watch(const char *path, char *const argv[], int statusFd,
                         std::int64_t watchMs) {
+  // Our own way of handling ended children (a handler, or ignoring them) would take
+  // the program's end away from the wait below.
+  ::signal(SIGCHLD, SIG_DFL);
   int execPipe[2];
   if (::pipe2(execPipe, O_CLOEXEC) != 0) Report(statusFd, kFailed);
   const pid_t program = ::fork();
