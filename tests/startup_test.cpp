@@ -273,6 +273,18 @@ TEST(InstanceGuardMessages, BadArgumentsShowTheirTextAndEndTheProgram) {
 // The program body with a window whose creation breaks. The run has a marker of its own, so
 // that a running copy of the program is not in its way, and probes a port that refuses.
 TEST(ProgramBody, AWindowThatCannotBeMadeIsReportedAndEndsTheRun) {
+  // The markers of these runs go to a runtime folder of the test's own.
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const bool runtimeWasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  const auto restoreRuntime = qScopeGuard([&] {
+    if (runtimeWasSet)
+      qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
+  });
   struct Case {
     QStringList failing; // the windows whose creation throws
     QString reportedIn;  // the class of the window that shows the report
