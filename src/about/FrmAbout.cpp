@@ -281,7 +281,6 @@ void TfrmAbout::BuildControls() {
   btnSysInfo->SetFontStyleMove(fsBold);
   btnSysInfo->setGlyph(Glyph(QStringLiteral("info")));
   btnSysInfo->setSpacing(2);
-  btnSysInfo->setFocusPolicy(Qt::NoFocus);
   btnSysInfo->setAutoDefault(false);
   connect(btnSysInfo, &QPushButton::clicked, this, &TfrmAbout::btnSysInfoClick);
   btnClose = new TVornBitBtn(QStringLiteral("Close"), pnlButton);
@@ -291,9 +290,15 @@ void TfrmAbout::BuildControls() {
   btnClose->SetFontColorMove(clFuchsia);
   btnClose->SetFontStyleMove(fsBold);
   btnClose->setGlyph(Glyph(QStringLiteral("cross")));
-  btnClose->setFocusPolicy(Qt::NoFocus);
   btnClose->setAutoDefault(false);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  // The keyboard reaches the two links and the two buttons with Tab, Close first.
+  lblCopyright->setFocusPolicy(Qt::StrongFocus);
+  lblTelephone->setFocusPolicy(Qt::StrongFocus);
+  setTabOrder(lblCopyright, lblTelephone);
+  setTabOrder(lblTelephone, btnSysInfo);
+  setTabOrder(btnSysInfo, btnClose);
+  btnClose->setFocus(Qt::OtherFocusReason);
 
   pnlInfo = MakePanel(pnlInormation);
   pnlInormation->Dock(pnlInfo, dkClient);
@@ -463,6 +468,8 @@ void TfrmAbout::FormActivate() {
     if (!self) return;
     opening_ = false;
     atRest_ = true;
+    // Escape pressed while the window came in closes it now that it rests.
+    if (escapePending_) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
   });
 
   // 1. The caption bar names the executable; the window's own title stays " About".
@@ -575,7 +582,10 @@ void TfrmAbout::FormClose() {
 
 void TfrmAbout::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    reject();
+    if (opening_)
+      escapePending_ = true;
+    else
+      reject();
     return;
   }
   QDialog::keyPressEvent(event);

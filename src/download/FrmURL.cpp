@@ -11,6 +11,7 @@
 #include "kit/Gauge.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitAccessible.h"
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
@@ -152,6 +153,8 @@ void TfrmURL::BuildControls() {
   setPalette(palette);
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   setWindowIcon(ApplicationWindowIcon());
+  // A screen reader sees a window named by its title.
+  SetAccessibleRole(this, QAccessible::Window);
 
   GradientCaption = new TRxGradientCaption(this);
   GradientCaption->setGeometry(kWindowFrameWidth, kWindowFrameWidth, kClientWidth,
@@ -183,7 +186,7 @@ void TfrmURL::BuildControls() {
   SetTextColor(btnNoInet, clRed);
   btnNoInet->setIcon(QIcon(Glyph(QStringLiteral("exit"))));
   btnNoInet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  btnNoInet->setFocusPolicy(Qt::NoFocus);
+  btnNoInet->setFocusPolicy(Qt::StrongFocus);
   connect(btnNoInet, &QToolButton::clicked, this, &TfrmURL::ExitClick);
 
   // Page 1, "Work".
@@ -229,6 +232,10 @@ void TfrmURL::BuildControls() {
   // OnChange: the user edits the text or picks an entry; code setting the text does not count.
   connect(cmbUrl->lineEdit(), &QLineEdit::textEdited, this, [this] { ComponentChange(cmbUrl); });
   connect(cmbUrl, &QComboBox::activated, this, [this] { ComponentChange(cmbUrl); });
+  // A screen reader names the box by the label before it.
+  lblUrl->setBuddy(cmbUrl);
+  cmbUrl->setAccessibleName(lblUrl->text());
+  cmbUrl->lineEdit()->setAccessibleName(lblUrl->text());
 
   pnlModeButtons = NewPanel(pnlWorkingPanel, bvNone, bvNone);
   pnlModeButtons->resize(0, 25);
@@ -330,7 +337,9 @@ void TfrmURL::BuildControls() {
   btnStop->setGeometry(0, 0, 25, 25);
   btnStop->setAutoRaise(true);
   btnStop->setIcon(QIcon(Glyph(QStringLiteral("stop"))));
-  btnStop->setFocusPolicy(Qt::NoFocus);
+  btnStop->setFocusPolicy(Qt::StrongFocus);
+  // A screen reader's press returns at once; the Stop question opens after it.
+  SetAccessibleRole(btnStop, QAccessible::Button);
   connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(btnStop); });
   pnlInformation->raise();
 
@@ -395,6 +404,9 @@ void TfrmURL::SetupControls() {
   SetControlCursor(pnlStop, 3);
   SetControlCursor(btnStop, 2);
   SetHint(btnStop, kStopHint);
+  btnStop->setAccessibleName(Text(txtStopName));
+  Gauge->setAccessibleName(Text(txtProgressName));
+  ProgressBar->setAccessibleName(Text(txtProgressName));
   SetPage(InternetAvailable ? pgWork : pgNoInet);
   SecretPanel->SetActive(Page() == pgWork);
 }
@@ -448,8 +460,31 @@ int TfrmURL::Page() const {
   return _Notebook->currentIndex();
 }
 
+// Every page change puts the focus on a control of the new page: the Exit button of
+// "NoInet", the URL box of "Work", the caption "Checking..." (a page without controls;
+// a screen reader then reads it) and the Stop button of "Load". The focus frame shows
+// from then on, as after a Tab.
 void TfrmURL::SetPage(int page) {
   _Notebook->setCurrentIndex(page);
+  QWidget *focus = nullptr;
+  switch (page) {
+  case pgNoInet:
+    focus = btnNoInet;
+    break;
+  case pgWork:
+    focus = cmbUrl;
+    break;
+  case pgCheck:
+    focus = lblCheck;
+    break;
+  case pgLoad:
+    focus = btnStop;
+    break;
+  default:
+    return;
+  }
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmURL::FormActivate() {
@@ -557,6 +592,12 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
   // taken here, so that the parents of that control do not see them once more.
   if (key == Qt::Key_Escape || key == Qt::Key_F1) {
     FormKeyDown(key);
+    return true;
+  }
+  // Enter presses the focused speed button (Exit on "NoInet", Stop), as Space does.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (widget == btnNoInet || widget == btnStop)) {
+    if (!keyEvent->isAutoRepeat()) static_cast<QToolButton *>(widget)->animateClick();
     return true;
   }
   if (widget == cmbUrl || widget == cmbUrl->lineEdit()) {
