@@ -15,6 +15,7 @@
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
+#include "kit/SpeedButton.h"
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
@@ -179,14 +180,13 @@ void TfrmURL::BuildControls() {
       NewShadowLabel(pnlNoInet, QString(),
                      DesignFont(QStringLiteral("Times New Roman"), 37, fsBold), clYellow, clNavy);
   pnlNoInet->Dock(lblNoInet, dkClient);
-  btnNoInet = new QToolButton(pnlNoInet);
+  btnNoInet = new TSpeedButton(pnlNoInet);
   btnNoInet->setGeometry(16, 48, 48, 22);
   btnNoInet->setText(QStringLiteral("Exit"));
   btnNoInet->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   SetTextColor(btnNoInet, clRed);
   btnNoInet->setIcon(QIcon(Glyph(QStringLiteral("exit"))));
   btnNoInet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  btnNoInet->setFocusPolicy(Qt::StrongFocus);
   connect(btnNoInet, &QToolButton::clicked, this, &TfrmURL::ExitClick);
 
   // Page 1, "Work".
@@ -333,11 +333,10 @@ void TfrmURL::BuildControls() {
   pnlStop = NewPanel(pnlLoadButton, bvNone, bvNone);
   pnlStop->resize(25, 25);
   pnlLoadButton->Dock(pnlStop, dkRight);
-  btnStop = new QToolButton(pnlStop);
+  btnStop = new TSpeedButton(pnlStop);
   btnStop->setGeometry(0, 0, 25, 25);
   btnStop->setAutoRaise(true);
   btnStop->setIcon(QIcon(Glyph(QStringLiteral("stop"))));
-  btnStop->setFocusPolicy(Qt::StrongFocus);
   // A screen reader's press returns at once; the Stop question opens after it.
   SetAccessibleRole(btnStop, QAccessible::Button);
   connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(btnStop); });
@@ -462,8 +461,7 @@ int TfrmURL::Page() const {
 
 // Every page change puts the focus on a control of the new page: the Exit button of
 // "NoInet", the URL box of "Work", the caption "Checking..." (a page without controls;
-// a screen reader then reads it) and the Stop button of "Load". The focus frame shows
-// from then on, as after a Tab.
+// a screen reader then reads it) and the Stop button of "Load".
 void TfrmURL::SetPage(int page) {
   _Notebook->setCurrentIndex(page);
   QWidget *focus = nullptr;
@@ -483,7 +481,6 @@ void TfrmURL::SetPage(int page) {
   default:
     return;
   }
-  setAttribute(Qt::WA_KeyboardFocusChange);
   focus->setFocus(Qt::OtherFocusReason);
 }
 
@@ -594,12 +591,7 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
     FormKeyDown(key);
     return true;
   }
-  // Enter presses the focused speed button (Exit on "NoInet", Stop), as Space does.
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      (widget == btnNoInet || widget == btnStop)) {
-    if (!keyEvent->isAutoRepeat()) static_cast<QToolButton *>(widget)->animateClick();
-    return true;
-  }
+
   if (widget == cmbUrl || widget == cmbUrl->lineEdit()) {
     QChar character;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
