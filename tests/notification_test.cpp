@@ -59,6 +59,9 @@ protected:
   void SetUp() override {
     if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
   }
+  void TearDown() override {
+    if (service_) StopService();
+  }
 
   // The stand-in service on the bus, on a connection of its own.
   void StartService() {
@@ -127,7 +130,6 @@ TEST_F(NotificationTest, SentOnlyWhenTheUserIsNotLooking) {
   EXPECT_FALSE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/b.zip")));
   QTest::qWait(300);
   EXPECT_EQ(service_->notices.size(), std::size(cases));
-  StopService();
 }
 
 } // namespace

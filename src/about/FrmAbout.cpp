@@ -387,6 +387,7 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
 
   // 10. Icon, title, version, copyright.
   DrawIconScaled(ApplicationIcon(), imgIcon, true);
+  imgIcon->setAccessibleName(ProgramTitle); // a screen reader names the picture
   lblTitle->setText(ProgramTitle);
   lblVersion->setText(version);
   lblCopyright->setText(CopyrightLine(years));
