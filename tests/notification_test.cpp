@@ -3,15 +3,20 @@
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "kit/DesktopNotification.h"
+#include "support/LoopbackServer.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QFile>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +38,27 @@ public slots:
     notices.push_back({app, icon, summary, body});
     return uint(notices.size());
   }
+};
+
+// A main window whose save dialog always picks target, and which runs onLoadPage when the
+// transfer shows its page.
+class tChosenTargetWindow : public TfrmURL {
+public:
+  explicit tChosenTargetWindow(const QString &target) : target_(target) {}
+  void ShowLoadPage() override {
+    TfrmURL::ShowLoadPage();
+    if (onLoadPage) onLoadPage();
+  }
+  std::function<void()> onLoadPage;
+
+protected:
+  bool RunSaveDialog() override {
+    TargetFileName = target_;
+    return true;
+  }
+
+private:
+  QString target_;
 };
 
 class NotificationTest : public ::testing::Test {
@@ -130,6 +156,49 @@ TEST_F(NotificationTest, SentOnlyWhenTheUserIsNotLooking) {
   EXPECT_FALSE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/b.zip")));
   QTest::qWait(300);
   EXPECT_EQ(service_->notices.size(), std::size(cases));
+}
+
+// The download flow announces the end of a transfer that ran while another window was
+// active, and stays quiet when its own window is active.
+TEST_F(NotificationTest, TheDownloadFlowAnnouncesItsEnd) {
+  StartService();
+  LoopbackServer server;
+  server.Answer("/f.bin", tServerAnswer::Ok("hello"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString target = folder.filePath(QStringLiteral("a<b>&c.bin"));
+  InitialiseProgramState();
+  InternetAvailable = true;
+  MainWindowActivated = false;
+  auto *window = new tChosenTargetWindow(target);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The user turns to another window while the file comes.
+  QWidget other;
+  other.show();
+  window->onLoadPage = [&other] {
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+  };
+
+  window->cmbUrl->setEditText(server.Url("/f.bin"));
+  window->btnDownloadClick(nullptr);
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("hello"));
+  ASSERT_TRUE(Received(1));
+  EXPECT_EQ(service_->notices[0].summary, QStringLiteral("Download complete"));
+  EXPECT_EQ(service_->notices[0].body, QStringLiteral("a&lt;b&gt;&amp;c.bin"));
+
+  window->onLoadPage = nullptr;
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->cmbUrl->setEditText(server.Url("/f.bin"));
+  window->btnDownloadClick(nullptr);
+  QTest::qWait(300);
+  EXPECT_EQ(service_->notices.size(), 1u);
+  delete window;
 }
 
 } // namespace
