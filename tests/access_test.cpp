@@ -205,6 +205,7 @@ TEST_F(AccessTest, MessageDialogButtonsAreReachedWithTabOnly) {
        {"Yes", "No"},
        false},
       {"one button: Tab, Enter", mkError, {Qt::Key_Tab, Qt::Key_Return}, {"Close"}, false},
+      {"Tab, Escape: no answer", mkQuestion, {Qt::Key_Tab, Qt::Key_Escape}, {"Yes"}, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
