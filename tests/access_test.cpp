@@ -175,9 +175,11 @@ TEST_F(AccessTest, MessageDialogIsAnAlertWithItsTextAndANamedIcon) {
     tEventLog log;
     auto dialog = BuildMessageDialog(QStringLiteral("Error when loading.\r\nRemove it?"), c.kind);
     dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return layoutDone; }, 10000));
     QAccessibleInterface *access = Access(dialog.get());
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Tarvel"));
     EXPECT_EQ(access->text(QAccessible::Description),
               QStringLiteral("Error when loading. Remove it?"));
     EXPECT_EQ(Access(dialog->lblTitle)->text(QAccessible::Name),

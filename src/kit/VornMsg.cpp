@@ -221,6 +221,8 @@ void TfrmVornMsg::FormActivate() {
   pnlButton->move(pnlGeneralPanel->width() - pnlButton->width(),
                   pnlGeneralPanel->height() - pnlButton->height());
   move(PlaceOverOwner(lastOwnerFrame, this->width(), this->height()));
+  // Titled, sized and in its place: a screen reader announces it now.
+  NotifyAlert(this);
 }
 
 bool TfrmVornMsg::event(QEvent *event) {
@@ -234,7 +236,6 @@ void TfrmVornMsg::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   // No button has the focus when the dialog opens.
   setFocus(Qt::OtherFocusReason);
-  NotifyAlert(this);
   QTimer::singleShot(0, this, [this] {
     if (isVisible()) FormActivate();
   });
