@@ -3,6 +3,7 @@
 // changes, the message dialog's keys and alert, and the already-running window.
 #include "app/FrmRunning.h"
 #include "app/ProgramState.h"
+#include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
@@ -269,6 +270,31 @@ TEST_F(AccessTest, AlreadyRunningWindowIsAnAlertWithCloseFocused) {
     EXPECT_TRUE(focused);
     ASSERT_EQ(answer.Seen().size(), 1u);
   }
+}
+
+// When a modal window goes and the window system leaves the keyboard focus nowhere (as
+// without a window manager), the window that had it gets it back; so does it when a second
+// modal window opened before that activation arrived.
+TEST_F(AccessTest, TheFocusGoesBackWhenAModalWindowCloses) {
+  QWidget owner;
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  {
+    const tFocusReturn back;
+    QWidget modal;
+    modal.show();
+    modal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&modal));
+    modal.hide();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(owner.isActiveWindow());
+  }
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
+
+  QApplication::setActiveWindow(nullptr);
+  { const tFocusReturn second; }
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
+#include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
@@ -622,6 +623,7 @@ void ShowAboutWindow(const QString &version, const QString &years, bool showBeta
   static bool open = false;
   if (open) return;
   open = true;
+  const tFocusReturn focusReturn;
   QPointer<TfrmAbout> window;
   // Destroyed once, when the modal loop ends or when creating or showing it failed.
   const auto destroy = qScopeGuard([&window] {

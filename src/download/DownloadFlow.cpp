@@ -8,6 +8,7 @@
 #include "download/UrlChecks.h"
 #include "kit/DesktopNotification.h"
 #include "kit/DockPanel.h"
+#include "kit/FocusReturn.h"
 #include "kit/MessageDialog.h"
 #include "kit/SecretPanel.h"
 #include "kit/Sound.h"
@@ -129,10 +130,12 @@ void TfrmURL::DownloadSequence() {
   cmbUrl->setCurrentIndex(-1);
   cmbUrl->setEditText(QString());
 
-  const bool chosen = RunSaveDialog();
-  // The window manager may leave the keyboard focus nowhere when the dialog goes: the
-  // window takes it back, with the page's control focused.
-  activateWindow();
+  bool chosen = false;
+  {
+    // The window takes the keyboard focus back when the dialog goes.
+    const tFocusReturn focusReturn;
+    chosen = RunSaveDialog();
+  }
   if (!chosen) {
     SetPage(pgWork);
     return;
