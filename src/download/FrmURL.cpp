@@ -591,7 +591,6 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
     FormKeyDown(key);
     return true;
   }
-
   if (widget == cmbUrl || widget == cmbUrl->lineEdit()) {
     QChar character;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
