@@ -15,6 +15,7 @@
 #include "kit/VornRxLabel.h"
 #include "support/ModalAnswer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -366,7 +367,6 @@ TEST(AboutWindow, SlidesKeepATrueCourse) {
 TEST(AboutWindow, CloseRequestsWhileSlidingInAreIgnored) {
   const std::vector<std::pair<const char *, std::function<void(TfrmAbout &)>>> requests = {
       {"Close button", [](TfrmAbout &w) { QTest::mouseClick(w.btnClose, Qt::LeftButton); }},
-      {"Escape", [](TfrmAbout &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
       {"caption close box",
        [](TfrmAbout &w) {
          QTest::mouseClick(w.RxGradientCaption->CloseButtonWidget(), Qt::LeftButton);
@@ -401,6 +401,72 @@ TEST(AboutWindow, CloseRequestsWhileSlidingInAreIgnored) {
     EXPECT_GE(window.y(), QGuiApplication::primaryScreen()->geometry().height());
     fixture.window = nullptr;
   }
+}
+
+// Escape is the keyboard's way out: pressed while the window slides in, it closes the
+// window as soon as the window rests.
+TEST(AboutWindow, EscapeWhileSlidingInClosesOnceAtRest) {
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(5));
+  fixture.window = &window;
+  bool pressed = false;
+  fixture.onPause = [&] {
+    if (pressed || window.AtRest()) return;
+    pressed = true;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                    Qt::Key_Escape);
+  };
+  window.show();
+  ASSERT_TRUE(ProcessUntil([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(window.AtRest());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+  fixture.window = nullptr;
+}
+
+// Tab goes round the two links and the two buttons, Close first; Space or Enter on a
+// link opens it. A screen reader sees the links as links with a press action.
+TEST(AboutWindow, LinksAndButtonsAreReachedWithTabAndNamedForAScreenReader) {
+  RecordingOpener opener;
+  ProgramTitle = QStringLiteral("Tarvel");
+  AboutFixture fixture;
+  TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+  ASSERT_EQ(QApplication::focusWidget(), window.btnClose);
+  const QWidget *order[] = {window.lblCopyright, window.lblTelephone, window.btnSysInfo,
+                            window.btnClose};
+  for (const QWidget *expected : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+  }
+  QTest::keyClick(window.lblCopyright, Qt::Key_Space);
+  QTest::keyClick(window.lblTelephone, Qt::Key_Return);
+  ASSERT_EQ(opener.opened.size(), 2u);
+  EXPECT_EQ(opener.opened[0], kAboutHomePage);
+
+  for (TRxLabel *link : {static_cast<TRxLabel *>(window.lblCopyright),
+                         static_cast<TRxLabel *>(window.lblTelephone)}) {
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(link);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Link);
+    EXPECT_EQ(access->text(QAccessible::Name), link->text());
+    ASSERT_NE(access->actionInterface(), nullptr);
+    EXPECT_TRUE(access->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  // The press returns first; the link opens from the event loop.
+  QAccessible::queryAccessibleInterface(window.lblCopyright)
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(opener.opened.size(), 2u);
+  ASSERT_TRUE(ProcessUntil([&] { return opener.opened.size() == 3u; }));
+  EXPECT_EQ(opener.opened[2], kAboutHomePage);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.lblTitle)->text(QAccessible::Name),
+            QStringLiteral("Tarvel"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnSysInfo)->text(QAccessible::Name),
+            QStringLiteral("SysInfo..."));
 }
 
 TEST(AboutWindow, ModeZeroRollsUpWhenItCloses) {

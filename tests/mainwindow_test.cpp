@@ -18,6 +18,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -572,6 +573,78 @@ TEST_F(MainWindowTest, AFailedCheckOrAMissingNameKeepsTheBoxAndTheHistory) {
   }
 }
 
+// Every page change puts the focus on a control of the new page, Tab goes round the
+// controls of "Work", and after the save dialog the window is active again with its box
+// focused.
+TEST_F(MainWindowTest, EveryPageFocusesOneOfItsControls) {
+  const auto focusIn = [](const QWidget *control) {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+  };
+  TfrmURL *window = Open(false);
+  EXPECT_TRUE(focusIn(window->btnNoInet));
+  window = Open();
+  EXPECT_TRUE(focusIn(window->cmbUrl));
+  QTest::keyClicks(window->cmbUrl, QStringLiteral("x"));
+  for (const QWidget *next :
+       {static_cast<QWidget *>(window->btnDownload), static_cast<QWidget *>(window->btnExit),
+        static_cast<QWidget *>(window->cmbUrl)}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(focusIn(next)) << next->metaObject()->className();
+  }
+  window->SetPage(pgCheck);
+  EXPECT_TRUE(focusIn(window->lblCheck));
+  window->SetPage(pgLoad);
+  EXPECT_TRUE(focusIn(window->btnStop));
+  window->SetPage(pgWork);
+  window->cmbUrl->lineEdit()->clear();
+
+  server_.Answer("/f.bin", tServerAnswer::Ok("x"));
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    tModalAnswer answer;
+    if (cancel) {
+      answer.PressEscape();
+    } else {
+      ChooseInSaveDialog(answer, Path(QStringLiteral("f.bin")));
+      answer.ClickButton(QStringLiteral("Yes")); // create the file
+    }
+    Download(server_.Url("/f.bin"));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(focusIn(window->cmbUrl));
+  }
+}
+
+// A screen reader finds the window and its controls by role and name.
+TEST_F(MainWindowTest, ControlsHaveRolesAndNamesForScreenReaders) {
+  TfrmURL *window = Open();
+  struct {
+    QWidget *control;
+    QAccessible::Role role;
+    QString name;
+  } const cases[] = {
+      {window, QAccessible::Window, window->windowTitle()},
+      {window->cmbUrl, QAccessible::ComboBox, QStringLiteral("URL")},
+      {window->btnStop, QAccessible::Button, QStringLiteral("Stop")},
+      {window->btnExit, QAccessible::Button, QStringLiteral("Exit")},
+      {window->GradientCaption, QAccessible::TitleBar,
+       QStringLiteral("Download from “Uniform Resource Locator” addresses")},
+      {window->SecretPanel, QAccessible::StaticText,
+       QStringLiteral("Please enter “Uniform Resource Locator” address")},
+      {window->lblCheck, QAccessible::StaticText, QStringLiteral("Checking...")},
+      {window->Gauge, QAccessible::ProgressBar, QStringLiteral("Download progress")},
+      {window->ProgressBar, QAccessible::ProgressBar, QStringLiteral("Download progress")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.control->metaObject()->className());
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(c.control);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), c.role);
+    EXPECT_EQ(access->text(QAccessible::Name), c.name);
+  }
+  EXPECT_FALSE(window->windowTitle().isEmpty());
+}
+
 TEST_F(MainWindowTest, ACancelledSaveDialogReturnsWithTheAddressInTheHistory) {
   server_.Answer("/f.bin", tServerAnswer::Ok("x"));
   TfrmURL *window = Open();
@@ -716,6 +789,52 @@ TEST_F(StopTest, StopAnsweredNoLetsTheTransferFinish) {
   EXPECT_FALSE(answer.AnyUnexpected());
   EXPECT_EQ(window->LastOutcome().end, deCompleted);
   EXPECT_EQ(ReadFile(target), body_);
+}
+
+// The Stop button has the focus on the "Load" page: Space presses it, and the question is
+// answered with Tab and Space.
+TEST_F(StopTest, StopAndItsQuestionWorkWithTheKeyboard) {
+  TfrmURL *window = Open();
+  const QString target = Path(QStringLiteral("big.bin"));
+  tModalAnswer answer;
+  bool stopFocused = false;
+  WhenHeld(answer, target, [&] {
+    stopFocused = QApplication::focusWidget() == window_->btnStop;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  });
+  answer.Run([](QWidget *question) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (question->isVisible()) question->close();
+  });
+  answer.ClickButton(QStringLiteral("Yes")); // remove the partial file
+  Download(Url());
+  EXPECT_TRUE(stopFocused);
+  ASSERT_EQ(answer.Seen().size(), 4u);
+  EXPECT_EQ(answer.Seen()[2].text, kAbortQuestion);
+  EXPECT_EQ(window->LastOutcome().end, deStopped);
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+// A screen reader's press on Stop returns before the question opens.
+TEST_F(StopTest, AScreenReadersPressOnStopReturnsAtOnce) {
+  TfrmURL *window = Open();
+  tModalAnswer answer;
+  bool returnedFirst = false;
+  WhenHeld(answer, Path(QStringLiteral("big.bin")), [&] {
+    QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(window_->btnStop);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(QAccessible::Name), QStringLiteral("Stop"));
+    stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    returnedFirst = answer.Seen().size() == 2u && !QApplication::activeModalWidget();
+  });
+  answer.ClickButton(QStringLiteral("Yes"));
+  answer.ClickButton(QStringLiteral("Yes"));
+  Download(Url());
+  EXPECT_TRUE(returnedFirst);
+  ASSERT_EQ(answer.Seen().size(), 4u);
+  EXPECT_EQ(answer.Seen()[2].text, kAbortQuestion);
+  EXPECT_EQ(window->LastOutcome().end, deStopped);
 }
 
 TEST_F(MainWindowTest, ChunksGetTheirMessagesProcessedAndWaitsProcessAtOnce) {

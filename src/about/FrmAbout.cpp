@@ -8,6 +8,7 @@
 #include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
+#include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
@@ -281,7 +282,6 @@ void TfrmAbout::BuildControls() {
   btnSysInfo->SetFontStyleMove(fsBold);
   btnSysInfo->setGlyph(Glyph(QStringLiteral("info")));
   btnSysInfo->setSpacing(2);
-  btnSysInfo->setFocusPolicy(Qt::NoFocus);
   btnSysInfo->setAutoDefault(false);
   connect(btnSysInfo, &QPushButton::clicked, this, &TfrmAbout::btnSysInfoClick);
   btnClose = new TVornBitBtn(QStringLiteral("Close"), pnlButton);
@@ -291,9 +291,15 @@ void TfrmAbout::BuildControls() {
   btnClose->SetFontColorMove(clFuchsia);
   btnClose->SetFontStyleMove(fsBold);
   btnClose->setGlyph(Glyph(QStringLiteral("cross")));
-  btnClose->setFocusPolicy(Qt::NoFocus);
   btnClose->setAutoDefault(false);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  // The keyboard reaches the two links and the two buttons with Tab, Close first.
+  lblCopyright->setFocusPolicy(Qt::StrongFocus);
+  lblTelephone->setFocusPolicy(Qt::StrongFocus);
+  setTabOrder(lblCopyright, lblTelephone);
+  setTabOrder(lblTelephone, btnSysInfo);
+  setTabOrder(btnSysInfo, btnClose);
+  btnClose->setFocus(Qt::OtherFocusReason);
 
   pnlInfo = MakePanel(pnlInormation);
   pnlInormation->Dock(pnlInfo, dkClient);
@@ -382,6 +388,7 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
 
   // 10. Icon, title, version, copyright.
   DrawIconScaled(ApplicationIcon(), imgIcon, true);
+  imgIcon->setAccessibleName(ProgramTitle); // a screen reader names the picture
   lblTitle->setText(ProgramTitle);
   lblVersion->setText(version);
   lblCopyright->setText(CopyrightLine(years));
@@ -463,6 +470,8 @@ void TfrmAbout::FormActivate() {
     if (!self) return;
     opening_ = false;
     atRest_ = true;
+    // Escape pressed while the window came in closes it now that it rests.
+    if (escapePending_) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
   });
 
   // 1. The caption bar names the executable; the window's own title stays " About".
@@ -575,7 +584,10 @@ void TfrmAbout::FormClose() {
 
 void TfrmAbout::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    reject();
+    if (opening_)
+      escapePending_ = true;
+    else
+      reject();
     return;
   }
   QDialog::keyPressEvent(event);
@@ -611,6 +623,7 @@ void ShowAboutWindow(const QString &version, const QString &years, bool showBeta
   static bool open = false;
   if (open) return;
   open = true;
+  const tFocusReturn focusReturn;
   QPointer<TfrmAbout> window;
   // Destroyed once, when the modal loop ends or when creating or showing it failed.
   const auto destroy = qScopeGuard([&window] {

@@ -155,6 +155,7 @@ private:
   bool opening_ = false;
   bool closing_ = false;
   bool atRest_ = false;
+  bool escapePending_ = false; // Escape came while the window slid in
 };
 
 // Opens the About window modally with version, years and (when showBeta) the

@@ -7,6 +7,7 @@
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
+#include "kit/KitAccessible.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/Sound.h"
@@ -63,8 +64,12 @@ TfrmRunning::TfrmRunning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   btnClose->setGeometry(180, 110, 120, 28);
   btnClose->setFont(DesignFont(kSansSerif, 19, fsBold));
   btnClose->setFontColor(clRed);
-  btnClose->setFocusPolicy(Qt::NoFocus);
+  // Close has the focus: Space, Enter or Escape end the window.
+  btnClose->setFocusPolicy(Qt::StrongFocus);
   btnClose->setAutoDefault(false);
+  btnClose->setFocus(Qt::OtherFocusReason);
+  // A screen reader announces the window as an alert with its line.
+  SetAccessibleRole(this, QAccessible::AlertMessage);
   btnClose->setGlyph(Glyph(QStringLiteral("cross")));
   btnClose->SetFontColorMove(clFuchsia);
   btnClose->SetFontStyleMove(fsBold);
@@ -85,6 +90,8 @@ void TfrmRunning::FormCreate() {
   SetControlCursor(btnClose, 2);
   lblText->setText(Text(txtAlreadyRunning));
   lblTitle->setText(ProgramTitle);
+  setAccessibleName(lblText->text());
+  setAccessibleDescription(ProgramTitle);
   btnClose->setText(Text(txtRunningClose));
   SetControlCursor(btnClose, 2);
   setMask(QRegion(rect(), QRegion::Ellipse));
@@ -150,6 +157,11 @@ void TfrmRunning::FormKeyDown(QKeyEvent *event) {
 
 void TfrmRunning::btnCloseClick() {
   close();
+}
+
+void TfrmRunning::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  NotifyAlert(this);
 }
 
 void ShowAlreadyRunning() {

@@ -6,12 +6,15 @@
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/UrlChecks.h"
+#include "kit/DesktopNotification.h"
 #include "kit/DockPanel.h"
+#include "kit/FocusReturn.h"
 #include "kit/MessageDialog.h"
 #include "kit/SecretPanel.h"
 #include "kit/Sound.h"
 #include "language/TextPairs.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -127,13 +130,20 @@ void TfrmURL::DownloadSequence() {
   cmbUrl->setCurrentIndex(-1);
   cmbUrl->setEditText(QString());
 
-  if (!RunSaveDialog()) {
+  bool chosen = false;
+  {
+    // The window takes the keyboard focus back when the dialog goes.
+    const tFocusReturn focusReturn;
+    chosen = RunSaveDialog();
+  }
+  if (!chosen) {
     SetPage(pgWork);
     return;
   }
   QCoreApplication::processEvents();
 
   const bool failed = DownloadToFile(*this, &lastOutcome_);
+  AnnounceDownloadEnd(this, lastOutcome_.end, TargetFileName);
   if (failed) {
     // Only a file that this transfer created or emptied may be offered for deletion; a file
     // the user had, which a failed open never touched, stays as it was.
@@ -147,6 +157,15 @@ void TfrmURL::DownloadSequence() {
   SetPage(pgWork);
   ComponentChange(cmbUrl);
   QCoreApplication::processEvents();
+}
+
+bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target) {
+  if (window->isActiveWindow() && !QAccessible::isActive()) return false;
+  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
+                             : end == deStopped ? txtDownloadStopped
+                                                : txtErrorLoading;
+  return SendDesktopNotification(Text(summary),
+                                 NotificationBodyText(QFileInfo(target).fileName()));
 }
 
 void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {

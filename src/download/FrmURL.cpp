@@ -11,9 +11,11 @@
 #include "kit/Gauge.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitAccessible.h"
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
+#include "kit/SpeedButton.h"
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
@@ -152,6 +154,8 @@ void TfrmURL::BuildControls() {
   setPalette(palette);
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   setWindowIcon(ApplicationWindowIcon());
+  // A screen reader sees a window named by its title.
+  SetAccessibleRole(this, QAccessible::Window);
 
   GradientCaption = new TRxGradientCaption(this);
   GradientCaption->setGeometry(kWindowFrameWidth, kWindowFrameWidth, kClientWidth,
@@ -176,14 +180,13 @@ void TfrmURL::BuildControls() {
       NewShadowLabel(pnlNoInet, QString(),
                      DesignFont(QStringLiteral("Times New Roman"), 37, fsBold), clYellow, clNavy);
   pnlNoInet->Dock(lblNoInet, dkClient);
-  btnNoInet = new QToolButton(pnlNoInet);
+  btnNoInet = new TSpeedButton(pnlNoInet);
   btnNoInet->setGeometry(16, 48, 48, 22);
   btnNoInet->setText(QStringLiteral("Exit"));
   btnNoInet->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   SetTextColor(btnNoInet, clRed);
   btnNoInet->setIcon(QIcon(Glyph(QStringLiteral("exit"))));
   btnNoInet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  btnNoInet->setFocusPolicy(Qt::NoFocus);
   connect(btnNoInet, &QToolButton::clicked, this, &TfrmURL::ExitClick);
 
   // Page 1, "Work".
@@ -229,6 +232,10 @@ void TfrmURL::BuildControls() {
   // OnChange: the user edits the text or picks an entry; code setting the text does not count.
   connect(cmbUrl->lineEdit(), &QLineEdit::textEdited, this, [this] { ComponentChange(cmbUrl); });
   connect(cmbUrl, &QComboBox::activated, this, [this] { ComponentChange(cmbUrl); });
+  // A screen reader names the box by the label before it.
+  lblUrl->setBuddy(cmbUrl);
+  cmbUrl->setAccessibleName(lblUrl->text());
+  cmbUrl->lineEdit()->setAccessibleName(lblUrl->text());
 
   pnlModeButtons = NewPanel(pnlWorkingPanel, bvNone, bvNone);
   pnlModeButtons->resize(0, 25);
@@ -326,11 +333,12 @@ void TfrmURL::BuildControls() {
   pnlStop = NewPanel(pnlLoadButton, bvNone, bvNone);
   pnlStop->resize(25, 25);
   pnlLoadButton->Dock(pnlStop, dkRight);
-  btnStop = new QToolButton(pnlStop);
+  btnStop = new TSpeedButton(pnlStop);
   btnStop->setGeometry(0, 0, 25, 25);
   btnStop->setAutoRaise(true);
   btnStop->setIcon(QIcon(Glyph(QStringLiteral("stop"))));
-  btnStop->setFocusPolicy(Qt::NoFocus);
+  // A screen reader's press returns at once; the Stop question opens after it.
+  SetAccessibleRole(btnStop, QAccessible::Button);
   connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(btnStop); });
   pnlInformation->raise();
 
@@ -395,6 +403,9 @@ void TfrmURL::SetupControls() {
   SetControlCursor(pnlStop, 3);
   SetControlCursor(btnStop, 2);
   SetHint(btnStop, kStopHint);
+  btnStop->setAccessibleName(Text(txtStopName));
+  Gauge->setAccessibleName(Text(txtProgressName));
+  ProgressBar->setAccessibleName(Text(txtProgressName));
   SetPage(InternetAvailable ? pgWork : pgNoInet);
   SecretPanel->SetActive(Page() == pgWork);
 }
@@ -448,8 +459,29 @@ int TfrmURL::Page() const {
   return _Notebook->currentIndex();
 }
 
+// Every page change puts the focus on a control of the new page: the Exit button of
+// "NoInet", the URL box of "Work", the caption "Checking..." (a page without controls;
+// a screen reader then reads it) and the Stop button of "Load".
 void TfrmURL::SetPage(int page) {
   _Notebook->setCurrentIndex(page);
+  QWidget *focus = nullptr;
+  switch (page) {
+  case pgNoInet:
+    focus = btnNoInet;
+    break;
+  case pgWork:
+    focus = cmbUrl;
+    break;
+  case pgCheck:
+    focus = lblCheck;
+    break;
+  case pgLoad:
+    focus = btnStop;
+    break;
+  default:
+    return;
+  }
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmURL::FormActivate() {

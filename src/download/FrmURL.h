@@ -42,6 +42,11 @@ enum tUrlPage : int { pgNoInet = 0, pgWork = 1, pgCheck = 2, pgLoad = 3 };
 void SetHint(QWidget *control, const QString &hint);
 QString HintOf(const QWidget *control);
 
+// Tells the user who is not looking at window (another window is active, or a screen
+// reader runs) how the transfer into target ended, with a desktop notification: "Download
+// complete", "Download stopped" or "Error loading" over the file's name. True when sent.
+bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target);
+
 class TfrmURL : public QWidget, public tProgressView {
   Q_OBJECT
 public:

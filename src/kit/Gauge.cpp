@@ -1,10 +1,13 @@
 #include "kit/Gauge.h"
 
+#include "kit/KitAccessible.h"
+
 #include <QPainter>
 #include <algorithm>
 
 TGauge::TGauge(QWidget *parent) : QWidget(parent), foreColor_(Qt::black), backColor_(Qt::white) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  InstallKitAccessibility();
 }
 
 void TGauge::SetProgress(std::int64_t value) {
@@ -49,9 +52,14 @@ void TGauge::SetFontColor(const QColor &color) {
 }
 
 // Repaints only when what the gauge shows changes, so a caller may update it
-// after every chunk of a transfer at no drawing cost.
+// after every chunk of a transfer at no drawing cost. A screen reader hears of
+// each new whole percentage, not of every change of the progress.
 void TGauge::Changed() {
   const int percent = PercentDone();
+  if (percent != spokenPercent_) {
+    spokenPercent_ = percent;
+    NotifyValueChanged(this, percent);
+  }
   const int filled = FilledWidth();
   if (percent == shownPercent_ && filled == shownWidth_) return;
   shownPercent_ = percent;

@@ -44,4 +44,5 @@ private:
   QColor fontColor_;
   int shownPercent_ = 0;
   int shownWidth_ = 0;
+  int spokenPercent_ = 0; // the percentage a screen reader was last told
 };

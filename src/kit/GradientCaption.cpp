@@ -2,13 +2,16 @@
 
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
+#include "kit/KitAccessible.h"
 #include "kit/KitState.h"
+#include "language/TextPairs.h"
 
 #include <QApplication>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 std::function<bool(int command)> SystemCommandHandler;
@@ -49,8 +52,13 @@ QIcon CaptionButtonIcon(bool close) {
   return QIcon(picture);
 }
 
-QToolButton *MakeButton(QWidget *parent, const QIcon &icon, const QSize &size) {
+// The pop-up shows the hint's short part; a screen reader names the button by it.
+QToolButton *MakeButton(QWidget *parent, const QIcon &icon, const QSize &size,
+                        const tTextPair &hint) {
   auto *button = new QToolButton(parent);
+  const QString shortPart = Text(hint).section(QLatin1Char('|'), 0, 0);
+  button->setToolTip(shortPart);
+  button->setAccessibleName(shortPart.trimmed());
   button->setIcon(icon);
   button->setIconSize(size);
   button->setFixedSize(size);
@@ -67,8 +75,9 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
       captionColor_(clWhite) {
   setFixedHeight(kCaptionBarHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  InstallKitAccessibility();
 
-  iconButton_ = MakeButton(this, QIcon(), QSize(16, 16));
+  iconButton_ = MakeButton(this, QIcon(), QSize(16, 16), txtSystemMenuHint);
   // The menu waits until the click can no longer become a double click: an open
   // menu would take the second click.
   menuDelay_.setSingleShot(true);
@@ -76,9 +85,11 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
   connect(iconButton_, &QToolButton::clicked, this,
           [this] { menuDelay_.start(QApplication::doubleClickInterval()); });
   iconButton_->installEventFilter(this);
-  minimizeButton_ = MakeButton(this, CaptionButtonIcon(false), QSize(kButtonWidth, kButtonHeight));
+  minimizeButton_ = MakeButton(this, CaptionButtonIcon(false), QSize(kButtonWidth, kButtonHeight),
+                               txtMinimizeHint);
   connect(minimizeButton_, &QToolButton::clicked, this, [this] { RunCommand(kMinimizeCommand); });
-  closeButton_ = MakeButton(this, CaptionButtonIcon(true), QSize(kButtonWidth, kButtonHeight));
+  closeButton_ = MakeButton(this, CaptionButtonIcon(true), QSize(kButtonWidth, kButtonHeight),
+                            txtClickToClose);
   connect(closeButton_, &QToolButton::clicked, this, [this] { RunCommand(kCloseCommand); });
   minimizeButton_->setVisible(minimizeShown_);
   closeButton_->setVisible(closeShown_);
@@ -99,6 +110,11 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
 
   if (parent) parent->window()->installEventFilter(this);
   iconButton_->setIcon(ShownIcon());
+
+  // Alt+Space opens the window's menu, as on every desktop, whichever control has the focus.
+  auto *menuKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), this);
+  menuKey->setContext(Qt::WindowShortcut);
+  connect(menuKey, &QShortcut::activated, this, &TRxGradientCaption::PopupSystemMenu);
 }
 
 TRxGradientCaption::~TRxGradientCaption() = default;
@@ -106,6 +122,7 @@ TRxGradientCaption::~TRxGradientCaption() = default;
 void TRxGradientCaption::SetCaption(const QString &text) {
   caption_ = text;
   update();
+  NotifyNameChanged(this);
 }
 
 QString TRxGradientCaption::ShownText() const {
@@ -285,7 +302,10 @@ bool TRxGradientCaption::eventFilter(QObject *watched, QEvent *event) {
     return true;
   }
   if (watched == window()) {
-    if (event->type() == QEvent::WindowTitleChange) update();
+    if (event->type() == QEvent::WindowTitleChange) {
+      update();
+      if (caption_.isEmpty()) NotifyNameChanged(this);
+    }
     if (event->type() == QEvent::WindowIconChange && icon_.isNull())
       iconButton_->setIcon(ShownIcon());
   }

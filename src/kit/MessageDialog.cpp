@@ -1,5 +1,6 @@
 #include "kit/MessageDialog.h"
 
+#include "kit/FocusReturn.h"
 #include "kit/VornMsg.h"
 
 #include <QScopeGuard>
@@ -7,8 +8,10 @@
 namespace {
 
 // One modal show. The dialog is destroyed when its loop ends, also when an
-// exception leaves the loop; layoutDone is cleared first.
+// exception leaves the loop; layoutDone is cleared first. The window that had the focus
+// gets it back.
 bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
+  const tFocusReturn focusReturn;
   std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
   const auto layoutReset = qScopeGuard([] { layoutDone = false; });
   dialog->exec();

@@ -1,5 +1,7 @@
 #include "kit/MessageLabel.h"
 
+#include "kit/KitAccessible.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,6 +11,7 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic |
 } // namespace
 
 TMessageLabel::TMessageLabel(QWidget *parent) : QWidget(parent) {
+  InstallKitAccessibility();
   FitToText();
 }
 
@@ -27,6 +30,7 @@ QStringList TMessageLabel::Lines(const QString &text) {
 void TMessageLabel::setText(const QString &text) {
   text_ = text;
   FitToText();
+  NotifyNameChanged(this);
 }
 
 void TMessageLabel::setFontColor(const QColor &color) {

@@ -1,14 +1,19 @@
 #include "kit/RxLabel.h"
 
+#include "kit/KitAccessible.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TRxLabel::TRxLabel(QWidget *parent) : TRxLabel(QString(), parent) {}
 
 TRxLabel::TRxLabel(const QString &caption, QWidget *parent) : QWidget(parent), caption_(caption) {
+  InstallKitAccessibility();
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   updateLook();
 }
@@ -17,6 +22,7 @@ void TRxLabel::setText(const QString &caption) {
   if (caption == caption_) return;
   caption_ = caption;
   updateLook();
+  NotifyNameChanged(this);
 }
 
 void TRxLabel::setFontColor(const QColor &color) {
@@ -109,6 +115,13 @@ void TRxLabel::paintEvent(QPaintEvent *) {
   painter.setPen(isEnabled() ? fontColor_
                              : palette().color(QPalette::Disabled, QPalette::WindowText));
   painter.drawText(area, alignment_, caption_);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.rect = textRect().adjusted(-1, 0, 1, 0).intersected(rect());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
 }
 
 void TRxLabel::changeEvent(QEvent *event) {
@@ -136,6 +149,28 @@ void TRxLabel::mouseReleaseEvent(QMouseEvent *event) {
   }
   pressed_ = false;
   if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+// A label that takes the focus (a link) is clicked with Space or Enter as well.
+void TRxLabel::keyPressEvent(QKeyEvent *event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier &&
+      isSignalConnected(QMetaMethod::fromSignal(&TRxLabel::clicked))) {
+    emit clicked();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TRxLabel::focusInEvent(QFocusEvent *event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void TRxLabel::focusOutEvent(QFocusEvent *event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void TRxLabel::updateLook() {

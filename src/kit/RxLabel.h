@@ -55,7 +55,8 @@ public:
   QRect textRect() const;
 
 signals:
-  // A left click: pressed and released over the label. While nothing is connected
+  // A left click: pressed and released over the label (or Space or Enter while a
+  // label that takes the focus has it). While nothing is connected
   // here, mouse presses pass on to the parent (so a window can be dragged by its labels).
   void clicked();
 
@@ -64,6 +65,9 @@ protected:
   void changeEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
   // Re-measures (when auto-sized) and repaints after a change of text, font or shadow.
   void updateLook();

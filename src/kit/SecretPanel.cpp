@@ -1,11 +1,13 @@
 #include "kit/SecretPanel.h"
 
 #include "kit/Colors.h"
+#include "kit/KitAccessible.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 TSecretPanel::TSecretPanel(QWidget *parent) : QWidget(parent) {
+  InstallKitAccessibility();
   timer_.setInterval(30);
   connect(&timer_, &QTimer::timeout, this, &TSecretPanel::Advance);
 }
@@ -15,11 +17,13 @@ void TSecretPanel::SetLines(const QStringList &lines) {
   current_ = 0;
   offset_ = width();
   update();
+  NotifyNameChanged(this);
 }
 
 void TSecretPanel::AddLine(const QString &line) {
   lines_.append(line);
   update();
+  NotifyNameChanged(this);
 }
 
 void TSecretPanel::SetActive(bool on) {

@@ -4,6 +4,7 @@
 
 #include <QBitmap>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -64,6 +65,16 @@ void TVornBitBtn::PointerLeft() {
   setFont(WithFontStyle(font(), savedFontStyle_));
 }
 
+// Enter presses the focused button as Space does, default button or not.
+void TVornBitBtn::keyPressEvent(QKeyEvent *event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!event->isAutoRepeat()) click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
 bool TVornBitBtn::event(QEvent *event) {
   if (event->type() == QEvent::Enter)
     PointerEntered();
@@ -121,6 +132,8 @@ void TVornBitBtn::paintEvent(QPaintEvent *) {
   if (hasFocus()) {
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    // The frame shows whenever the button has the focus, not only after a Tab.
+    focus.state |= QStyle::State_KeyboardFocusChange;
     focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
   }

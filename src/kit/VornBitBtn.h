@@ -41,6 +41,7 @@ public:
 
 protected:
   bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void PointerEntered();
   void PointerLeft();

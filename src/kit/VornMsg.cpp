@@ -5,6 +5,7 @@
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitAccessible.h"
 #include "kit/KitState.h"
 #include "kit/MessageDialog.h"
 #include "kit/MessageLabel.h"
@@ -84,12 +85,18 @@ TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
   btnClose->setGlyph(Glyph(QStringLiteral("cross")));
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-  // Neither button is a tab stop or a default button: Enter and Space do nothing.
+  // Neither button is a default button, and the dialog itself holds the focus when it
+  // opens: Enter and Space alone do nothing. Tab reaches the visible buttons in turn;
+  // Space or Enter then presses the one with the focus.
+  setFocusPolicy(Qt::StrongFocus);
   for (TVornBitBtn *button : {btnOk, btnClose}) {
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAutoDefault(false);
     button->setDefault(false);
   }
+  setTabOrder(btnOk, btnClose);
+  // A screen reader announces the dialog as an alert and reads its message.
+  SetAccessibleRole(this, QAccessible::AlertMessage);
 
   // Client area 210 x 80 as designed, inside the frame and below the caption bar.
   resize(210 + 2 * kWindowFrameWidth, 80 + kCaptionBarHeight + 2 * kWindowFrameWidth);
@@ -117,6 +124,7 @@ void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop
   if (stayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   SetUpKind(kind);
   lblTitle->setText(text);
+  setAccessibleDescription(SpokenText(text));
   SetIcon(kind);
 }
 
@@ -171,28 +179,35 @@ void TfrmVornMsg::SetUpKind(std::uint8_t kind) {
 
 void TfrmVornMsg::SetIcon(std::uint8_t kind) {
   QStyle::StandardPixmap icon;
+  tTextPair name;
   switch (kind) {
   case mkInformation:
     icon = QStyle::SP_MessageBoxInformation;
+    name = txtIconInformation;
     break;
   case mkError:
     icon = QStyle::SP_MessageBoxCritical;
+    name = txtIconError;
     break;
   case mkWarningQuery:
   case mkAlert:
   case mkAccentWarning:
     icon = QStyle::SP_MessageBoxWarning;
+    name = txtIconWarning;
     break;
   case mkQuestion:
   case mkConfirmExit:
   case mkAccentQuestion:
     icon = QStyle::SP_MessageBoxQuestion;
+    name = txtIconQuestion;
     break;
   default:
     imgIcon->clear();
+    imgIcon->setAccessibleName(QString());
     return;
   }
   imgIcon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(32, 32));
+  imgIcon->setAccessibleName(Text(name));
 }
 
 void TfrmVornMsg::FormActivate() {
@@ -206,6 +221,8 @@ void TfrmVornMsg::FormActivate() {
   pnlButton->move(pnlGeneralPanel->width() - pnlButton->width(),
                   pnlGeneralPanel->height() - pnlButton->height());
   move(PlaceOverOwner(lastOwnerFrame, this->width(), this->height()));
+  // Titled, sized and in its place: a screen reader announces it now.
+  NotifyAlert(this);
 }
 
 bool TfrmVornMsg::event(QEvent *event) {
@@ -217,6 +234,8 @@ bool TfrmVornMsg::event(QEvent *event) {
 // itself out as soon as its loop runs all the same.
 void TfrmVornMsg::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  // No button has the focus when the dialog opens.
+  setFocus(Qt::OtherFocusReason);
   QTimer::singleShot(0, this, [this] {
     if (isVisible()) FormActivate();
   });

@@ -28,3 +28,16 @@ inline constexpr tTextPair txtBadFileName = {"File name is not specified or is i
 inline constexpr tTextPair txtErrorLoading = {"Error loading", "Ошибка при загрузке"};
 inline constexpr tTextPair txtAbortProcess = {"Are you sure you want to abort this process?",
                                               "Вы уверены, что хотите прервать этот процесс?"};
+// Hints of the caption bar's buttons (the close button uses txtClickToClose).
+inline constexpr tTextPair txtMinimizeHint = {" minimize the window |", " свернуть окно |"};
+inline constexpr tTextPair txtSystemMenuHint = {" window menu |", " меню окна |"};
+// What a screen reader calls the controls that show no text of their own.
+inline constexpr tTextPair txtStopName = {"Stop", "Стоп"};
+inline constexpr tTextPair txtProgressName = {"Download progress", "Ход загрузки"};
+inline constexpr tTextPair txtIconInformation = {"Information", "Информация"};
+inline constexpr tTextPair txtIconError = {"Error", "Ошибка"};
+inline constexpr tTextPair txtIconWarning = {"Warning", "Предупреждение"};
+inline constexpr tTextPair txtIconQuestion = {"Question", "Вопрос"};
+// The desktop notification at the end of a download that the user was not watching.
+inline constexpr tTextPair txtDownloadComplete = {"Download complete", "Загрузка завершена"};
+inline constexpr tTextPair txtDownloadStopped = {"Download stopped", "Загрузка остановлена"};

@@ -18,8 +18,9 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 // What the write callback keeps beyond the caller's buffer: room for two full receive
 // buffers, so that libcurl seldom has to pause (and buffer on its own) between reads.
 constexpr std::size_t kSpillSize = 2 * kReceiveBufferSize;
-// Longest wait on the network between two calls of the wait callback.
-constexpr int kPollMilliseconds = 50;
+// Longest wait on the network between two calls of the wait callback: one screen frame,
+// so that a window waiting for data answers its user and the accessibility bus at once.
+constexpr int kPollMilliseconds = 16;
 
 // The address as libcurl accepts it: bytes that may not stand raw in a URL (blanks,
 // controls, non-ASCII) are percent-encoded; everything else stays as typed.

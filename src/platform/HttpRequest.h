@@ -21,7 +21,7 @@ extern std::chrono::milliseconds HttpResponseTimeout;
 // Redirects followed at most (http and https only).
 inline constexpr long kMaxRedirects = 20;
 
-// Called while a request waits for the network, at least every 50 ms.
+// Called while a request waits for the network, at least every 16 ms.
 // Returning false stops the wait: the call gives up with tHttpStatus::Stopped.
 using tWaitCallback = std::function<bool()>;
 
@@ -58,7 +58,7 @@ public:
   std::optional<std::uint64_t> DeclaredLength() const;
 
   // Reads up to size bytes of the body into buffer. Waits for data, calling wait
-  // at least every 50 ms. No allocation per call.
+  // at least every 16 ms. No allocation per call.
   tReadResult Read(char *buffer, std::size_t size, const tWaitCallback &wait = {});
 
   // Ends the transfer and frees its handles; the destructor does it too.

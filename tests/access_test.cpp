@@ -1,0 +1,300 @@
+// What a keyboard user and a screen reader meet in the kit and the small windows: the
+// roles, names and values of the painted widgets and the events that tell of their
+// changes, the message dialog's keys and alert, and the already-running window.
+#include "app/FrmRunning.h"
+#include "app/ProgramState.h"
+#include "kit/FocusReturn.h"
+#include "kit/Fonts.h"
+#include "kit/Gauge.h"
+#include "kit/GradientCaption.h"
+#include "kit/KitAccessible.h"
+#include "kit/MessageDialog.h"
+#include "kit/MessageLabel.h"
+#include "kit/RxLabel.h"
+#include "kit/SecretPanel.h"
+#include "kit/VornBitBtn.h"
+#include "kit/VornMsg.h"
+#include "support/ModalAnswer.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+QAccessibleInterface *Access(QObject *object) {
+  QAccessibleInterface *access = QAccessible::queryAccessibleInterface(object);
+  EXPECT_NE(access, nullptr);
+  return access;
+}
+
+// The accessibility events sent while it lives, as a screen reader would get them.
+class tEventLog {
+public:
+  struct tEvent {
+    QObject *object;
+    QAccessible::Event type;
+    QVariant value;
+  };
+  tEventLog() {
+    current_ = this;
+    previous_ = SetKitEventObserver(&Record);
+  }
+  ~tEventLog() {
+    SetKitEventObserver(previous_);
+    current_ = nullptr;
+  }
+  int Count(QObject *object, QAccessible::Event type) const {
+    int count = 0;
+    for (const tEvent &event : events)
+      if (event.object == object && event.type == type) ++count;
+    return count;
+  }
+  std::vector<tEvent> events;
+
+private:
+  static void Record(QAccessibleEvent *event) {
+    if (!current_) return;
+    QVariant value;
+    if (event->type() == QAccessible::ValueChanged)
+      value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+    current_->events.push_back({event->object(), event->type(), value});
+  }
+  static inline tEventLog *current_ = nullptr;
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+// The key goes where the keyboard focus is, as a typed key does.
+void Press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget *focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : window, Qt::Key(key), modifiers);
+}
+
+class AccessTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    InitialiseProgramState();
+    InstallFontSubstitutes();
+    ProgramTitle = QStringLiteral("Tarvel");
+  }
+};
+
+TEST_F(AccessTest, PaintedWidgetsAreNamedByWhatTheyShow) {
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tarvel"));
+  auto *label = new TRxLabel(QStringLiteral("Checking..."), &window);
+  auto *message = new TMessageLabel(&window);
+  message->setText(QStringLiteral("Are you sure\r\n\t     and &Exit && go?"));
+  auto *prompt = new TSecretPanel(&window);
+  prompt->AddLine(QStringLiteral("Please enter an address"));
+  auto *caption = new TRxGradientCaption(&window);
+  caption->SetMinimizeButton(true);
+  struct {
+    QWidget *widget;
+    QAccessible::Role role;
+    QString name;
+  } const cases[] = {
+      {label, QAccessible::StaticText, QStringLiteral("Checking...")},
+      {message, QAccessible::StaticText, QStringLiteral("Are you sure and Exit & go?")},
+      {prompt, QAccessible::StaticText, QStringLiteral("Please enter an address")},
+      {caption, QAccessible::TitleBar, QStringLiteral("Tarvel")},
+      {caption->IconButtonWidget(), QAccessible::Button, QStringLiteral("window menu")},
+      {caption->CloseButtonWidget(), QAccessible::Button, QStringLiteral("click here to close")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.widget->metaObject()->className());
+    QAccessibleInterface *access = Access(c.widget);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), c.role);
+    EXPECT_EQ(access->text(QAccessible::Name), c.name);
+  }
+  // The caption bar's buttons are named as their hints say.
+  EXPECT_EQ(caption->CloseButtonWidget()->toolTip(), QStringLiteral(" click here to close "));
+
+  // A change of what they show is told, with the new name.
+  tEventLog log;
+  label->setText(QStringLiteral("Download"));
+  message->setText(QStringLiteral("Error loading"));
+  caption->SetCaption(QStringLiteral("Download from addresses"));
+  prompt->AddLine(QStringLiteral("second"));
+  for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(message),
+                          static_cast<QWidget *>(caption), static_cast<QWidget *>(prompt)})
+    EXPECT_EQ(log.Count(widget, QAccessible::NameChanged), 1)
+        << widget->metaObject()->className();
+  EXPECT_EQ(Access(label)->text(QAccessible::Name), QStringLiteral("Download"));
+  EXPECT_EQ(Access(caption)->text(QAccessible::Name), QStringLiteral("Download from addresses"));
+}
+
+// The gauge is a progress bar whose value is the whole percentage; a screen reader hears
+// of each new percentage once, however often the progress moves.
+TEST_F(AccessTest, GaugeIsAProgressBarThatTellsEachNewPercentage) {
+  TGauge gauge;
+  gauge.setAccessibleName(QStringLiteral("Download progress"));
+  gauge.SetMaxValue(1000);
+  QAccessibleInterface *access = Access(&gauge);
+  ASSERT_NE(access, nullptr);
+  EXPECT_EQ(access->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Download progress"));
+  QAccessibleValueInterface *value = access->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->minimumValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 100);
+
+  tEventLog log;
+  for (int i = 0; i < 1000; ++i)
+    gauge.AddProgress(1);
+  EXPECT_EQ(value->currentValue().toInt(), 100);
+  EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("100%"));
+  std::vector<int> told;
+  for (const auto &event : log.events)
+    if (event.object == &gauge && event.type == QAccessible::ValueChanged)
+      told.push_back(event.value.toInt());
+  ASSERT_EQ(told.size(), 100u);
+  EXPECT_EQ(told.front(), 1);
+  EXPECT_EQ(told.back(), 100);
+
+  gauge.SetProgress(370);
+  EXPECT_EQ(value->currentValue().toInt(), 37);
+  EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("37%"));
+}
+
+// The dialog is an alert that carries its message; the icon is named by the kind.
+TEST_F(AccessTest, MessageDialogIsAnAlertWithItsTextAndANamedIcon) {
+  struct {
+    std::uint8_t kind;
+    const char *icon;
+  } const cases[] = {{mkInformation, "Information"}, {mkError, "Error"},
+                     {mkWarningQuery, "Warning"},    {mkQuestion, "Question"},
+                     {mkConfirmExit, "Question"},    {8, ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    tEventLog log;
+    auto dialog = BuildMessageDialog(QStringLiteral("Error when loading.\r\nRemove it?"), c.kind);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return layoutDone; }, 10000));
+    QAccessibleInterface *access = Access(dialog.get());
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Tarvel"));
+    EXPECT_EQ(access->text(QAccessible::Description),
+              QStringLiteral("Error when loading. Remove it?"));
+    EXPECT_EQ(Access(dialog->lblTitle)->text(QAccessible::Name),
+              QStringLiteral("Error when loading. Remove it?"));
+    EXPECT_EQ(Access(dialog->imgIcon)->text(QAccessible::Name), QString::fromUtf8(c.icon));
+    EXPECT_EQ(log.Count(dialog.get(), QAccessible::Alert), 1);
+  }
+}
+
+// No button has the focus when the dialog opens, so Enter and Space alone do nothing;
+// Tab reaches the visible buttons in turn and Space or Enter presses the focused one.
+TEST_F(AccessTest, MessageDialogButtonsAreReachedWithTabOnly) {
+  struct {
+    const char *name;
+    std::uint8_t kind;
+    std::vector<int> keys;       // after Enter and Space alone have done nothing
+    QStringList focused;         // the button that each Tab gave the focus to
+    bool answer;
+  } const cases[] = {
+      {"Tab, Space: Yes", mkQuestion, {Qt::Key_Tab, Qt::Key_Space}, {"Yes"}, true},
+      {"Tab, Enter: Yes", mkConfirmExit, {Qt::Key_Tab, Qt::Key_Return}, {"Yes"}, true},
+      {"Tab, Tab, Space: No",
+       mkQuestion,
+       {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space},
+       {"Yes", "No"},
+       false},
+      {"one button: Tab, Enter", mkError, {Qt::Key_Tab, Qt::Key_Return}, {"Close"}, false},
+      {"Tab, Escape: no answer", mkQuestion, {Qt::Key_Tab, Qt::Key_Escape}, {"Yes"}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    tModalAnswer answer;
+    QStringList focused;
+    bool stayedOpen = false;
+    answer.Run([&](QWidget *dialog) {
+      EXPECT_EQ(QApplication::focusWidget(), dialog);
+      Press(dialog, Qt::Key_Return);
+      Press(dialog, Qt::Key_Space);
+      stayedOpen = dialog->isVisible();
+      for (const int key : c.keys) {
+        if (!dialog->isVisible()) break;
+        Press(dialog, key);
+        if (key != Qt::Key_Tab) continue;
+        const auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        focused.append(button ? tModalAnswer::PlainCaption(button->text()) : QString());
+      }
+      if (dialog->isVisible()) dialog->close();
+    });
+    EXPECT_EQ(ShowMessageCentred(QStringLiteral("Sure?"), c.kind), c.answer);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(answer.AnyUnexpected());
+    EXPECT_EQ(focused, c.focused);
+  }
+}
+
+// Alt+Space opens the window's menu from the keyboard.
+TEST_F(AccessTest, AltSpaceOpensTheWindowMenu) {
+  auto dialog = BuildMessageDialog(QStringLiteral("Hi"), mkInformation);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  Press(dialog.get(), Qt::Key_Space, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->GradientCaption->SystemMenu()->isVisible(); },
+                              5000));
+  dialog->GradientCaption->SystemMenu()->close();
+}
+
+// The window that a second start shows is an alert with its line; its Close button has
+// the focus, so Space (or Enter) ends it.
+TEST_F(AccessTest, AlreadyRunningWindowIsAnAlertWithCloseFocused) {
+  for (const int key : {Qt::Key_Space, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    tModalAnswer answer;
+    bool focused = false;
+    answer.Run([&](QWidget *window) {
+      auto *running = qobject_cast<TfrmRunning *>(window);
+      ASSERT_NE(running, nullptr);
+      focused = QApplication::focusWidget() == running->btnClose;
+      QAccessibleInterface *access = Access(running);
+      ASSERT_NE(access, nullptr);
+      EXPECT_EQ(access->role(), QAccessible::AlertMessage);
+      EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Program is already running"));
+      Press(window, key);
+      if (window->isVisible()) window->close();
+    });
+    ShowAlreadyRunning();
+    EXPECT_TRUE(focused);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+  }
+}
+
+// When a modal window goes and the window system leaves the keyboard focus nowhere (as
+// without a window manager), the window that had it gets it back; so does it when a second
+// modal window opened before that activation arrived.
+TEST_F(AccessTest, TheFocusGoesBackWhenAModalWindowCloses) {
+  QWidget owner;
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  {
+    const tFocusReturn back;
+    QWidget modal;
+    modal.show();
+    modal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&modal));
+    modal.hide();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(owner.isActiveWindow());
+  }
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
+
+  QApplication::setActiveWindow(nullptr);
+  { const tFocusReturn second; }
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
+}
+
+} // namespace

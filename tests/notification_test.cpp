@@ -1,0 +1,206 @@
+// The desktop notification at the end of a download, on a session bus of the test's own
+// (dbus-daemon) with a stand-in notification service that records what it is sent.
+#include "app/ProgramState.h"
+#include "download/FrmURL.h"
+#include "kit/DesktopNotification.h"
+#include "support/LoopbackServer.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QFile>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct tNotice {
+  QString app, icon, summary, body;
+};
+
+// Answers Notify as a notification service does and keeps what it got.
+class tStandInService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+  std::vector<tNotice> notices;
+public slots:
+  uint Notify(const QString &app, uint, const QString &icon, const QString &summary,
+              const QString &body, const QStringList &, const QVariantMap &, int) {
+    notices.push_back({app, icon, summary, body});
+    return uint(notices.size());
+  }
+};
+
+// A main window whose save dialog always picks target, and which runs onLoadPage when the
+// transfer shows its page.
+class tChosenTargetWindow : public TfrmURL {
+public:
+  explicit tChosenTargetWindow(const QString &target) : target_(target) {}
+  void ShowLoadPage() override {
+    TfrmURL::ShowLoadPage();
+    if (onLoadPage) onLoadPage();
+  }
+  std::function<void()> onLoadPage;
+
+protected:
+  bool RunSaveDialog() override {
+    TargetFileName = target_;
+    return true;
+  }
+
+private:
+  QString target_;
+};
+
+class NotificationTest : public ::testing::Test {
+protected:
+  // One bus for the whole program: the program's connection to it is made once.
+  static void SetUpTestSuite() {
+    ProgramTitle = QStringLiteral("Tarvel");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return;
+    daemon_ = new QProcess;
+    daemon_->start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
+    if (!daemon_->waitForReadyRead(20000)) return;
+    address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+  }
+  static void TearDownTestSuite() {
+    if (!daemon_) return;
+    daemon_->terminate();
+    daemon_->waitForFinished(10000);
+    delete daemon_;
+    daemon_ = nullptr;
+  }
+  void SetUp() override {
+    if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+  }
+  void TearDown() override {
+    if (service_) StopService();
+  }
+
+  // The stand-in service on the bus, on a connection of its own.
+  void StartService() {
+    service_ = std::make_unique<tStandInService>();
+    QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("stand-in"));
+    ASSERT_TRUE(bus.isConnected());
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                   service_.get(), QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+  }
+  void StopService() {
+    QDBusConnection bus(QStringLiteral("stand-in"));
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+    service_.reset();
+  }
+  // Waits until the service has count notices, or a generous while has passed.
+  bool Received(std::size_t count) {
+    return QTest::qWaitFor([&] { return service_->notices.size() >= count; }, 10000) &&
+           service_->notices.size() == count;
+  }
+
+  static inline QProcess *daemon_ = nullptr;
+  static inline QString address_;
+  std::unique_ptr<tStandInService> service_;
+};
+
+TEST_F(NotificationTest, NothingFailsWithoutAService) {
+  QWidget window;
+  EXPECT_TRUE(SendDesktopNotification(QStringLiteral("Download complete"), QStringLiteral("a")));
+  EXPECT_TRUE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/a.zip")));
+  QTest::qWait(200); // the bus's refusal arrives and is dropped
+}
+
+// Sent when another window is active, with the end and the file name (markup escaped);
+// not sent while the user looks at the main window.
+TEST_F(NotificationTest, SentOnlyWhenTheUserIsNotLooking) {
+  StartService();
+  QWidget window, other;
+  window.show();
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  struct {
+    tDownloadEnd end;
+    const char *summary;
+  } const cases[] = {{deCompleted, "Download complete"},
+                     {deStopped, "Download stopped"},
+                     {deReadFailed, "Error loading"},
+                     {deOpenFailed, "Error loading"}};
+  for (const auto &c : cases)
+    EXPECT_TRUE(AnnounceDownloadEnd(&window, c.end, QStringLiteral("/tmp/x/a<b>&c.zip")));
+  ASSERT_TRUE(Received(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(service_->notices[i].summary, QString::fromUtf8(cases[i].summary));
+    EXPECT_EQ(service_->notices[i].body, QStringLiteral("a&lt;b&gt;&amp;c.zip"));
+    EXPECT_EQ(service_->notices[i].app, QStringLiteral("Tarvel"));
+    EXPECT_EQ(service_->notices[i].icon, QStringLiteral("org.example.Tarvel"));
+  }
+
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_FALSE(QAccessible::isActive());
+  EXPECT_FALSE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/b.zip")));
+  QTest::qWait(300);
+  EXPECT_EQ(service_->notices.size(), std::size(cases));
+}
+
+// The download flow announces the end of a transfer that ran while another window was
+// active, and stays quiet when its own window is active.
+TEST_F(NotificationTest, TheDownloadFlowAnnouncesItsEnd) {
+  StartService();
+  LoopbackServer server;
+  server.Answer("/f.bin", tServerAnswer::Ok("hello"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString target = folder.filePath(QStringLiteral("a<b>&c.bin"));
+  InitialiseProgramState();
+  InternetAvailable = true;
+  MainWindowActivated = false;
+  auto *window = new tChosenTargetWindow(target);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The user turns to another window while the file comes.
+  QWidget other;
+  other.show();
+  window->onLoadPage = [&other] {
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+  };
+
+  window->cmbUrl->setEditText(server.Url("/f.bin"));
+  window->btnDownloadClick(nullptr);
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("hello"));
+  ASSERT_TRUE(Received(1));
+  EXPECT_EQ(service_->notices[0].summary, QStringLiteral("Download complete"));
+  EXPECT_EQ(service_->notices[0].body, QStringLiteral("a&lt;b&gt;&amp;c.bin"));
+
+  window->onLoadPage = nullptr;
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->cmbUrl->setEditText(server.Url("/f.bin"));
+  window->btnDownloadClick(nullptr);
+  QTest::qWait(300);
+  EXPECT_EQ(service_->notices.size(), 1u);
+  delete window;
+}
+
+} // namespace
+
+#include "notification_test.moc"
