@@ -12,17 +12,15 @@ void TfrmURL::WatchForInternet() {
   if (!internetWatch_) {
     internetWatch_ = new tInternetWatch(this);
     connect(internetWatch_, &tInternetWatch::Answered, this, &TfrmURL::InternetReturned);
+    // Where the system reports reachability (NetworkManager, or GLib's network monitor), a
+    // change of it is a reason to look at once. Without a backend the interval alone serves.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+      connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+              [this] {
+                if (Page() == pgNoInet) internetWatch_->ProbeNow();
+              });
   }
   internetWatch_->Start();
-  // Where the system reports reachability (NetworkManager, or GLib's network monitor), a
-  // change of it is a reason to look at once. Without a backend the interval alone serves.
-  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [this] {
-              if (Page() == pgNoInet) internetWatch_->ProbeNow();
-            },
-            Qt::UniqueConnection);
-  }
 }
 
 void TfrmURL::InternetReturned() {
