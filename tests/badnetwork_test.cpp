@@ -118,8 +118,10 @@ private:
   std::function<bool()> condition_;
 };
 
-// During the check the main window repaints, and a click on its close box gets the refusal;
-// a second Download that slips in starts nothing. Then the check fails with its message.
+// During the check the main window repaints, and input is taken as on the "Check" page: a
+// click on the close box gets the refusal, Escape answered Yes only leads to the refusal, F1
+// opens the About window, and a second Download that slips in starts nothing. Then the check
+// fails with its message.
 TEST_P(BadNetworkTest, TheCheckGivesUpWhileTheWindowRepaintsAndRefusesToClose) {
   MainWindowActivated = false;
   InternetAvailable = true;
@@ -130,11 +132,12 @@ TEST_P(BadNetworkTest, TheCheckGivesUpWhileTheWindowRepaintsAndRefusesToClose) {
   window->cmbUrl->setFocus();
   QTest::keyClicks(window->cmbUrl, network_->Url());
   ASSERT_FALSE(window->pnlDownload->isHidden());
+  int aboutOpened = 0;
+  ShowAboutProc = [&aboutOpened] { ++aboutOpened; };
 
   bool checking = false;
   tPaintCounter paints(window->lblCheck, [&] { return checking && window->Page() == pgCheck; });
-  // Once the check runs: the page is repainted (as when it is uncovered), the close box is
-  // clicked, and Download is clicked once more.
+  // Once the check runs: the page is repainted (as when it is uncovered), then the input.
   QTimer::singleShot(100, window, [&] {
     ASSERT_EQ(window->Page(), pgCheck);
     checking = true;
@@ -142,20 +145,27 @@ TEST_P(BadNetworkTest, TheCheckGivesUpWhileTheWindowRepaintsAndRefusesToClose) {
     window->lblCheck->update();
     QTimer::singleShot(100, window, [&] {
       window->GradientCaption->CloseButtonWidget()->click();
+      QTest::keyClick(window, Qt::Key_Escape);
+      QTest::keyClick(window, Qt::Key_F1);
       window->btnDownload->click();
       checking = false;
     });
   });
   tModalAnswer answer;
-  answer.ClickButton(QStringLiteral("Close")); // the refusal
+  answer.ClickButton(QStringLiteral("Close")); // the close box: refused
+  answer.ClickButton(QStringLiteral("Yes"));   // Escape: the exit question...
+  answer.ClickButton(QStringLiteral("Close")); // ...and the refusal
   answer.ClickButton(QStringLiteral("Close")); // the check's failure
   window->btnDownload->click();
+  ShowAboutProc = &TfrmURL::ShowAbout;
 
   EXPECT_GT(paints.count, 0);
-  ASSERT_EQ(answer.Seen().size(), 2u);
+  ASSERT_EQ(answer.Seen().size(), 4u);
   EXPECT_EQ(answer.Seen()[0].text, kCheckingRefusal);
-  EXPECT_EQ(answer.Seen()[1].text, kWrongUrl);
+  EXPECT_EQ(answer.Seen()[2].text, kCheckingRefusal);
+  EXPECT_EQ(answer.Seen()[3].text, kWrongUrl);
   EXPECT_FALSE(answer.AnyUnexpected());
+  EXPECT_EQ(aboutOpened, 1);
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->Page(), pgWork);
