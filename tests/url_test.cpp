@@ -146,8 +146,8 @@ TEST_F(CheckUrlTest, ReadsNoBody) {
   }
 }
 
-// The check has no way to be stopped, so only the answer time-out keeps a silent server from
-// holding the program forever (shortened here from half a minute).
+// A silent server is given up on: here by the answer time-out of every request (shortened
+// from half a minute), before the check's own limit (tests/badnetwork_test.cpp).
 TEST(CheckUrlSilent, GivesUpOnAServerThatNeverAnswers) {
   SilentListener silent;
   HttpResponseTimeout = 1s;

@@ -13,10 +13,33 @@
 #include "download/UrlChecks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
 
 // The size of the single-instance marker named kGuardName.
 static constexpr std::int32_t kGuardSize = 32;
+// How long start-up waits for the window system to put the splash on the screen.
+static constexpr std::chrono::milliseconds kSplashShowLimit{1000};
+
+// Processes messages until the window is on the screen (exposed, so it has painted) or the
+// limit has passed; a window manager maps a new window after a round trip or two.
+static void WaitUntilShown(const QPointer<QWidget> &window, std::chrono::milliseconds limit) {
+  QElapsedTimer waited;
+  waited.start();
+  QCoreApplication::processEvents();
+  while (window && !(window->windowHandle() && window->windowHandle()->isExposed()) &&
+         waited.elapsed() < limit.count()) {
+    QThread::msleep(5);
+    QCoreApplication::processEvents();
+  }
+  // The paint that follows the exposure goes to the screen now.
+  QCoreApplication::processEvents();
+}
 
 int RunProgram(TApplication &application, const QString &guardName, const QString &address) {
   // The handler lives for the run only: what breaks after the message loop takes the stock
@@ -38,11 +61,15 @@ int RunProgram(TApplication &application, const QString &guardName, const QStrin
     // 4. Self-integrity check: the executable must read through.
     if (!FileReadsThrough(QCoreApplication::applicationFilePath())) return 0;
 
-    // 5. Let the windows catch up.
-    QCoreApplication::processEvents();
+    // 5. Let the windows catch up: the splash is on the screen and painted.
+    WaitUntilShown(frmLoading, kSplashShowLimit);
 
-    // 6. The connection probe; blocks, the splash is not repainted meanwhile.
-    ProbeInternet();
+    // 6. The connection probe, within its time limit. The windows keep processing their
+    // messages meanwhile: the splash repaints, and the desktop sees a program that answers.
+    ProbeInternet([] {
+      QCoreApplication::processEvents();
+      return true;
+    });
 
     // 7. The log path, as initialisation gave it.
     LogPath = LogPathForExecutable();

@@ -86,6 +86,11 @@ std::int32_t TfrmURL::TextWidthOf(const QString &text, const QFont &font) {
 }
 
 void TfrmURL::btnDownloadClick(QObject *) {
+  // Messages are processed while the address is checked and while the transfer runs; a
+  // second Download that slips in there (a queued click) must not start a second sequence.
+  if (downloadRunning_) return;
+  downloadRunning_ = true;
+  const auto notRunning = qScopeGuard([this] { downloadRunning_ = false; });
   try {
     DownloadSequence();
   } catch (...) {
@@ -99,7 +104,13 @@ void TfrmURL::btnDownloadClick(QObject *) {
 }
 
 QString TfrmURL::CheckAddress(const QString &address) {
-  if (!CheckUrl(address)) return Text(txtWrongUrl);
+  // The window stays alive while the server is asked: it repaints, answers the desktop and
+  // takes input as the "Check" page does (a close is refused, F1 opens the About window).
+  const tWaitCallback processMessages = [] {
+    QCoreApplication::processEvents();
+    return true;
+  };
+  if (!CheckUrl(address, processMessages)) return Text(txtWrongUrl);
   DownloadUrl = address;
   TargetFileName = TargetNameFromUrl(address);
   return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();

@@ -4,6 +4,7 @@
 #include "app/CursorSet.h"
 #include "app/FrmLoading.h"
 #include "app/ProgramState.h"
+#include "download/InternetWatch.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
@@ -408,6 +409,7 @@ void TfrmURL::SetupControls() {
   ProgressBar->setAccessibleName(Text(txtProgressName));
   SetPage(InternetAvailable ? pgWork : pgNoInet);
   SecretPanel->SetActive(Page() == pgWork);
+  if (Page() == pgNoInet) WatchForInternet();
 }
 
 void TfrmURL::AddAboutToSystemMenu() {
@@ -515,6 +517,7 @@ void TfrmURL::FormCloseQuery(bool &canClose) {
 void TfrmURL::FormClose() {
   MainWindowActivated = false;
   SecretPanel->SetActive(false);
+  if (internetWatch_) internetWatch_->Stop();
   // Fade out, then the window goes (it is freed on close; the program ends with it).
   QPropertyAnimation fade(this, "windowOpacity");
   fade.setDuration(kFadeMilliseconds);

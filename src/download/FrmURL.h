@@ -29,6 +29,7 @@ class TSaveDialog;
 class TSecretPanel;
 class TTextLabel;
 class TVornBitBtn;
+class tInternetWatch;
 
 // The hint of the empty URL box.
 inline const QString kUrlBoxHint =
@@ -92,6 +93,12 @@ public:
   // Puts an address in the URL box as if the user had typed it there: the box's change
   // handling runs, now or at the window's first activation. The history is not touched.
   void EnterAddress(const QString &address);
+
+  // The "NoInet" page watches for the network: a quiet background probe at an interval, and
+  // at once when the system reports a change of reachability. When the probe address
+  // answers, InternetReturned turns to the "Work" page as if the start-up probe had passed.
+  void WatchForInternet();
+  void InternetReturned();
 
   // Sets the save dialog up from TargetFileName and LastSaveFolder: title, folder, default
   // extension, the one-entry filter and the proposed name.
@@ -194,4 +201,8 @@ private:
   bool closed_ = false;
   // An address was entered before the first activation; its change handling is due.
   bool addressPending_ = false;
+  // The Download sequence runs; it does not start again inside itself.
+  bool downloadRunning_ = false;
+  // Watches for the network while the "NoInet" page shows.
+  tInternetWatch *internetWatch_ = nullptr;
 };

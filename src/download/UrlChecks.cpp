@@ -3,6 +3,9 @@
 #include "app/ProgramState.h"
 #include "platform/HttpRequest.h"
 
+std::chrono::milliseconds ProbeTimeLimit = kProbeTimeLimit;
+std::chrono::milliseconds CheckTimeLimit = kCheckTimeLimit;
+
 QString NormaliseUrl(const QString &text) {
   const bool keep = text.toLower().contains(QLatin1String(kSchemePrefix)) ||
                     text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
@@ -11,10 +14,13 @@ QString NormaliseUrl(const QString &text) {
   return url;
 }
 
-bool CheckUrl(const QString &text) {
+bool CheckUrl(const QString &text, const tWaitCallback &wait, std::chrono::milliseconds limit) {
   tHttpRequest request;
-  if (request.Open(NormaliseUrl(text)) != tHttpStatus::Ok) return false;
-  const QString status = request.StatusText();
+  if (request.Open(NormaliseUrl(text), wait, limit) != tHttpStatus::Ok) return false;
+  return IsAcceptedStatus(request.StatusText());
+}
+
+bool IsAcceptedStatus(const QString &status) {
   return status == QLatin1String("200") || status == QLatin1String("302");
 }
 
@@ -23,8 +29,8 @@ QString ProbeUrl() {
   return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
 }
 
-void ProbeInternet() {
-  InternetAvailable = CheckUrl(ProbeUrl());
+void ProbeInternet(const tWaitCallback &wait) {
+  InternetAvailable = CheckUrl(ProbeUrl(), wait, ProbeTimeLimit);
 }
 
 QString TargetNameFromUrl(const QString &text) {

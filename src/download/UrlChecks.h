@@ -2,8 +2,11 @@
 // answers, proposing a file name from it and finding it in the address history.
 #pragma once
 
+#include "platform/HttpRequest.h"
+
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 
 // The scheme that the operations put in front of an address and recognise in it.
@@ -13,19 +16,34 @@ inline constexpr const char *kProbeUrl = "http://www.google.com/";
 // The environment variable that replaces the probe address.
 inline constexpr const char *kProbeUrlVariable = "TARVEL_PROBE_URL";
 
+// How long the start-up probe may take, whatever the network does: name lookup, connection
+// and the answer's headers together.
+inline constexpr std::chrono::milliseconds kProbeTimeLimit = std::chrono::seconds(5);
+// How long the check of a typed address may take, counted the same way.
+inline constexpr std::chrono::milliseconds kCheckTimeLimit = std::chrono::seconds(15);
+// The limits in force: the constants above, unless a test shortens them.
+extern std::chrono::milliseconds ProbeTimeLimit;
+extern std::chrono::milliseconds CheckTimeLimit;
+
 // Puts "http://" in front unless the text already holds it (any case) or starts with
 // "https://" (any case); turns every backslash into a slash.
 QString NormaliseUrl(const QString &text);
 
 // True exactly when the normalised address answers with the status "200" or "302"
-// (after the redirections the client follows). Reads no body; blocks until answered.
-bool CheckUrl(const QString &text);
+// (after the redirections the client follows) within limit. Reads no body. While it waits
+// for the network it calls wait at least every 16 ms (the windows process their messages
+// there); a wait that returns false gives up, and the answer is false.
+bool CheckUrl(const QString &text, const tWaitCallback &wait = {},
+              std::chrono::milliseconds limit = CheckTimeLimit);
+
+// The statuses that pass the check: "200" and "302".
+bool IsAcceptedStatus(const QString &status);
 
 // The probe address: TARVEL_PROBE_URL when set and not empty, else kProbeUrl.
 QString ProbeUrl();
 
-// InternetAvailable := CheckUrl(ProbeUrl()).
-void ProbeInternet();
+// InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; wait as for CheckUrl.
+void ProbeInternet(const tWaitCallback &wait = {});
 
 // The last path piece of the normalised address, unchanged (query and escapes stay);
 // empty when the text is empty, ends in "/" or has no "/" after the host.

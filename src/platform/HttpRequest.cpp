@@ -18,6 +18,8 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 // What the write callback keeps beyond the caller's buffer: room for two full receive
 // buffers, so that libcurl seldom has to pause (and buffer on its own) between reads.
 constexpr std::size_t kSpillSize = 2 * kReceiveBufferSize;
+using tClock = std::chrono::steady_clock;
+
 // Longest wait on the network between two calls of the wait callback: one screen frame,
 // so that a window waiting for data answers its user and the accessibility bus at once.
 constexpr int kPollMilliseconds = 16;
@@ -120,6 +122,11 @@ struct tHttpRequest::tImpl {
 
   bool done = false; // the transfer has ended, with doneCode
   CURLcode doneCode = CURLE_OK;
+
+  // Time limits of the wait for the final answer's headers.
+  tClock::time_point started{};
+  std::optional<tClock::time_point> limit;          // the whole wait, when the caller set one
+  std::optional<tClock::time_point> answerDeadline; // set once the connection stands
 
   static size_t OnHeader(char *data, size_t, size_t size, void *self) {
     static_cast<tImpl *>(self)->Header(std::string_view(data, size));
@@ -230,9 +237,11 @@ struct tHttpRequest::tImpl {
     statusCode = 0;
     received = 0;
     doneCode = CURLE_OK;
+    limit.reset();
+    answerDeadline.reset();
   }
 
-  bool Configure(const QString &url) {
+  bool Configure(const QString &url, std::optional<std::chrono::milliseconds> waitLimit) {
     CURL *easy = transfer->easy.get();
     const QByteArray address = UrlBytes(url);
     const QByteArray caFile = CaFile().toLocal8Bit();
@@ -252,8 +261,12 @@ struct tHttpRequest::tImpl {
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) set(CURLOPT_CAINFO, caFile.constData());
-    set(CURLOPT_CONNECTTIMEOUT_MS,
-        static_cast<long>(std::chrono::milliseconds(kConnectTimeout).count()));
+    const std::chrono::milliseconds connectLimit =
+        std::min<std::chrono::milliseconds>(kConnectTimeout, waitLimit.value_or(kConnectTimeout));
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectLimit.count()));
+    // Giving up on a request whose name lookup still runs must not wait for the lookup: the
+    // lookup thread is left to end on its own.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT answer is not ours
     // The cookie engine, in memory for this request alone: a cookie that one hop of a
     // redirect chain sets goes with the next hop. No file is read or written.
@@ -273,7 +286,22 @@ tHttpRequest::tHttpRequest() : impl_(std::make_unique<tImpl>()) {}
 
 tHttpRequest::~tHttpRequest() = default;
 
-tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait) {
+tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait,
+                               std::optional<std::chrono::milliseconds> limit) {
+  tHttpStatus result = Start(url, limit);
+  if (result != tHttpStatus::Ok) return result;
+  while ((result = Step()) == tHttpStatus::Waiting) {
+    if (!Continue(wait)) {
+      impl_->Reset();
+      return tHttpStatus::Stopped;
+    }
+    impl_->Poll();
+  }
+  return result;
+}
+
+tHttpStatus tHttpRequest::Start(const QString &url,
+                                std::optional<std::chrono::milliseconds> limit) {
   tImpl &d = *impl_;
   d.Reset();
   // libcurl would guess "http" for an address without a scheme; such an address is no
@@ -283,46 +311,41 @@ tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait) {
     return tHttpStatus::Failed;
   if (!d.spill) d.spill = std::make_unique<char[]>(kSpillSize);
   d.transfer = std::make_unique<tTransfer>();
-  if (!d.transfer->easy || !d.transfer->multi || !d.Configure(url) ||
+  d.started = tClock::now();
+  if (limit) d.limit = d.started + *limit;
+  if (!d.transfer->easy || !d.transfer->multi || !d.Configure(url, limit) ||
       CurlResult(curl_multi_add_handle(d.transfer->multi.get(), d.transfer->easy.get())) !=
           tHttpStatus::Ok) {
     d.Reset();
     return tHttpStatus::Failed;
   }
   d.transfer->added = true;
+  return tHttpStatus::Ok;
+}
 
-  // The headers may take HttpResponseTimeout from the moment the connection stands.
-  using tClock = std::chrono::steady_clock;
-  const tClock::time_point start = tClock::now();
-  std::optional<tClock::time_point> deadline;
-  tHttpStatus result = tHttpStatus::Ok;
-  while (true) {
-    if (d.Perform() != tHttpStatus::Ok) {
-      result = tHttpStatus::Failed;
-      break;
-    }
-    if (d.statusCode != 0) break;
-    if (d.done) {
-      result = tHttpStatus::Failed; // ended (or failed) without a final answer
-      break;
-    }
-    if (!deadline) {
-      curl_off_t connected = 0;
-      curl_easy_getinfo(d.transfer->easy.get(), CURLINFO_CONNECT_TIME_T, &connected);
-      // A connection too quick to measure still counts once the connect time is over.
-      if (connected > 0 || tClock::now() - start >= kConnectTimeout)
-        deadline = tClock::now() + HttpResponseTimeout;
-    } else if (tClock::now() > *deadline) {
-      result = tHttpStatus::Failed;
-      break;
-    }
-    if (!Continue(wait)) {
-      result = tHttpStatus::Stopped;
-      break;
-    }
-    d.Poll();
+tHttpStatus tHttpRequest::Step() {
+  tImpl &d = *impl_;
+  if (!d.transfer) return tHttpStatus::Failed;
+  if (d.statusCode != 0) return tHttpStatus::Ok;
+  tHttpStatus result = tHttpStatus::Waiting;
+  const tClock::time_point now = tClock::now();
+  if (d.Perform() != tHttpStatus::Ok) {
+    result = tHttpStatus::Failed;
+  } else if (d.statusCode != 0) {
+    return tHttpStatus::Ok;
+  } else if (d.done || (d.limit && now >= *d.limit)) {
+    result = tHttpStatus::Failed; // ended (or failed) without a final answer, or too late
+  } else if (!d.answerDeadline) {
+    // The headers may take HttpResponseTimeout from the moment the connection stands.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(d.transfer->easy.get(), CURLINFO_CONNECT_TIME_T, &connected);
+    // A connection too quick to measure still counts once the connect time is over.
+    if (connected > 0 || now - d.started >= kConnectTimeout)
+      d.answerDeadline = now + HttpResponseTimeout;
+  } else if (now > *d.answerDeadline) {
+    result = tHttpStatus::Failed;
   }
-  if (result != tHttpStatus::Ok) d.Reset();
+  if (result == tHttpStatus::Failed) d.Reset();
   return result;
 }
 

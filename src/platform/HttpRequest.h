@@ -27,6 +27,7 @@ using tWaitCallback = std::function<bool()>;
 
 enum class tHttpStatus {
   Ok,      // Open: the final answer's headers arrived. Read: bytes were read.
+  Waiting, // Step: the final answer's headers are still to come
   End,     // Read: the body ended as declared (count is 0).
   Failed,  // the connection or the transfer failed, or the body ended short
   Stopped, // the wait callback asked to stop
@@ -47,8 +48,17 @@ public:
   // Sends the GET (agent, no-cache headers, proxy from the environment,
   // redirects followed with the cookies that their hops set, TLS verified) and waits
   // for the final answer's headers.
-  // The body is not read. Ok, Failed or Stopped.
-  tHttpStatus Open(const QString &url, const tWaitCallback &wait = {});
+  // The body is not read. Ok, Failed or Stopped. With a limit, the headers must have come
+  // within that time from the call, name lookup and connection included; else Failed.
+  tHttpStatus Open(const QString &url, const tWaitCallback &wait = {},
+                   std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+  // Open without waiting: Start sends the request (Ok, or Failed when it cannot be made),
+  // then each Step runs it as far as it goes without blocking: Waiting while the headers are
+  // still to come, then Ok or Failed. The same limits apply as for Open.
+  tHttpStatus Start(const QString &url,
+                    std::optional<std::chrono::milliseconds> limit = std::nullopt);
+  tHttpStatus Step();
 
   // Final status code as text ("200"), empty when none arrived.
   QString StatusText() const;

@@ -26,6 +26,9 @@ void Settle(int milliseconds) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The main window's "NoInet" page probes now and then: never the real site from here.
+  if (qEnvironmentVariableIsEmpty("TARVEL_PROBE_URL"))
+    qputenv("TARVEL_PROBE_URL", "http://127.0.0.1:9/");
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());
   InitialiseModules();

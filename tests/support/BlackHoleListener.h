@@ -1,0 +1,25 @@
+// A port on 127.0.0.1 whose connections go nowhere: it listens with a full accept queue and
+// nobody accepts, so the kernel drops every new connection attempt without an answer, as a
+// firewall that drops packets does. A client's connect waits until its own time-out.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class BlackHoleListener {
+public:
+  BlackHoleListener();
+  ~BlackHoleListener();
+  BlackHoleListener(const BlackHoleListener &) = delete;
+  BlackHoleListener &operator=(const BlackHoleListener &) = delete;
+
+  // "http://127.0.0.1:<port><path>".
+  QString Url(const QByteArray &path = "/") const;
+
+private:
+  int fd_ = -1;
+  std::vector<int> fillers_; // the connections that fill the accept queue
+  std::uint16_t port_ = 0;
+};
