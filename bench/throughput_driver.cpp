@@ -36,8 +36,8 @@ public:
     return std::chrono::duration<double>(time[when]).count();
   }
 
-  long calls[2] = {};
-  tClock::duration time[2] = {};
+  long calls[3] = {};
+  tClock::duration time[3] = {};
 };
 
 } // namespace

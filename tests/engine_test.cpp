@@ -2,6 +2,7 @@
 #include "app/ProgramState.h"
 #include "download/DownloadEngine.h"
 #include "support/LoopbackServer.h"
+#include "support/SilentListener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,9 @@ public:
   QStringList countTexts;
   int processCount = 0;
   tProcessWhen lastWhen = pwNow; // of the latest ProcessMessages
+  int openingProcessCount = 0;   // processings while the request waited for its answer
   std::function<void()> OnProcess;
+  std::function<void()> OnOpening;
   std::function<void()> OnCount;
 
   void ShowLoadPage() override {
@@ -90,6 +93,11 @@ public:
     barPositions << position;
   }
   void ProcessMessages(tProcessWhen when) override {
+    if (when == pwOpening) {
+      ++openingProcessCount; // as often as the answer takes: no part of the set-up order
+      if (OnOpening) OnOpening();
+      return;
+    }
     if (!setUpDone) calls << (when == pwNow ? "process" : "process after chunk");
     setUpDone = labelsBack;
     ++processCount;
@@ -464,6 +472,22 @@ TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
     EXPECT_TRUE(outcome.targetTouched); // the flow still knows the file is this transfer's
   }
   server.OpenGate();
+}
+
+// A server that takes the connection and never answers: the window keeps processing its
+// messages while the engine waits for the headers, and a handler's exception raised there
+// leaves no file behind and nothing shown.
+TEST_F(EngineTest, WindowStaysAliveWhileTheAnswerIsAwaited) {
+  const SilentListener silent;
+  DownloadUrl = silent.Url("/file.bin");
+  view.OnOpening = [&] {
+    if (view.openingProcessCount == 5) throw std::runtime_error("closed");
+  };
+  EXPECT_THROW(DownloadToFile(view, &outcome), std::runtime_error);
+  EXPECT_EQ(view.openingProcessCount, 5);
+  EXPECT_TRUE(view.calls.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_FALSE(StopRequested);
 }
 
 TEST(CountFormat, GroupsDigitsByThousands) {

@@ -64,7 +64,13 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   const QString url = NormaliseUrl(DownloadUrl);
 
   tHttpRequest request;
-  if (request.Open(url) != tHttpStatus::Ok) return true;
+  // The window keeps painting and answering while the server is slow to answer; the page
+  // shown meanwhile (the check's) refuses to close and starts nothing new.
+  const tWaitCallback whileOpening = [&view] {
+    view.ProcessMessages(pwOpening);
+    return true;
+  };
+  if (request.Open(url, whileOpening) != tHttpStatus::Ok) return true;
   // StopRequested is cleared on every way out once the request is open.
   const auto clearStop = qScopeGuard([] { StopRequested = false; });
   // An error answer is a failed open: its body is no file the user asked for.

@@ -14,6 +14,7 @@
 enum tProcessWhen {
   pwNow,        // while the "Load" page is set up, and on every wait for data
   pwAfterChunk, // after a chunk: a view may hold the processing back for a moment
+  pwOpening,    // while the request waits for the answer's headers: the window stays alive
 };
 
 class tProgressView {
