@@ -17,6 +17,7 @@
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
+#include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
 #include <QApplication>
@@ -483,6 +484,9 @@ void TfrmURL::FormCloseQuery(bool &canClose) {
 void TfrmURL::FormClose() {
   MainWindowActivated = false;
   SecretPanel->SetActive(false);
+  // Where the program cannot place windows it cannot make them see-through either: the
+  // window goes at once.
+  if (!WindowsCanBePlaced()) return;
   // Fade out, then the window goes (it is freed on close; the program ends with it).
   QPropertyAnimation fade(this, "windowOpacity");
   fade.setDuration(kFadeMilliseconds);

@@ -3,6 +3,7 @@
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/KitState.h"
+#include "kit/WindowSystem.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -238,6 +239,8 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent *event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  // Where only the window system can move windows, it takes the drag over.
+  if (StartSystemMove(window())) return;
   dragging_ = true;
   dragOffset_ = event->globalPosition().toPoint() - window()->pos();
 }

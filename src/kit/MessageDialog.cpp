@@ -1,7 +1,9 @@
 #include "kit/MessageDialog.h"
 
 #include "kit/VornMsg.h"
+#include "kit/WindowSystem.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 // exception leaves the loop; layoutDone is cleared first.
 bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
   std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
+  // Where the compositor places windows, it puts the dialog over the window it comes from.
+  QWidget *owner = QApplication::activeModalWidget();
+  SetTransientOwner(dialog.get(), owner ? owner : QApplication::activeWindow());
   const auto layoutReset = qScopeGuard([] { layoutDone = false; });
   dialog->exec();
   return dialogAnswer;

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -199,6 +200,10 @@ void TfrmVornMsg::FormActivate() {
   if (layoutDone) return;
   layoutDone = true;
   QCoreApplication::processEvents();
+  Layout();
+}
+
+void TfrmVornMsg::Layout() {
   setWindowTitle(ProgramTitle);
   const int height = lblTitle->y() + lblTitle->height() + 40 + CaptionHeight + 4 * EdgeHeight;
   const int width = lblTitle->x() + lblTitle->width() + 8 + 4 * EdgeHeight;
@@ -217,6 +222,9 @@ bool TfrmVornMsg::event(QEvent *event) {
 // itself out as soon as its loop runs all the same.
 void TfrmVornMsg::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  // The window system maps the dialog after this event: sized and placed now, it appears
+  // where it belongs, not below the screen (a window manager may keep it where it appeared).
+  if (!event->spontaneous()) Layout();
   QTimer::singleShot(0, this, [this] {
     if (isVisible()) FormActivate();
   });

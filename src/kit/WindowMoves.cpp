@@ -9,6 +9,12 @@ bool WindowsCanBePlaced() {
   return PlatformPlacesWindows(QGuiApplication::platformName());
 }
 
+// The platforms that place windows are the X server's, offscreen's and the like, which also
+// clip to masks; Wayland does neither.
+bool WindowMasksWork() {
+  return WindowsCanBePlaced();
+}
+
 bool StartSystemMove(QWidget *window) {
   // On an X server Qt would hand the move to the window manager too, which ends it without
   // telling the program: the snap into the work area at its end would never run.

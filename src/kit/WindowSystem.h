@@ -19,6 +19,9 @@ bool PlatformPlacesWindows(const QString &platformName);
 
 // The running application's platform: the program places (and animates) its windows.
 bool WindowsCanBePlaced();
+// The running application's platform clips windows to their masks. Elsewhere a mask only
+// limits where the window takes the mouse: its shape must be painted on a see-through window.
+bool WindowMasksWork();
 // Where the program cannot place windows, asks the window system to move window with the
 // mouse from the press going on now; true when the window system took the move over. False
 // wherever the program moves its windows itself.
