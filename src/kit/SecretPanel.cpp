@@ -90,7 +90,7 @@ void TSecretPanel::hideEvent(QHideEvent *event) {
 }
 
 void TSecretPanel::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::FontChange) lineWidth_ = -1;
+  if (event->type() == QEvent::FontChange) lineWidth_ = stripMargin_ = -1;
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
     lineImage_ = QPixmap();
   // A panel that is a window itself gets its own state changes here.
@@ -118,7 +118,8 @@ int TSecretPanel::TextLeft() const {
 // The raised copies lie one pixel to either side; slanted and bold letters reach past
 // their advance by a fraction of the font's height.
 int TSecretPanel::StripMargin() const {
-  return 2 + QFontMetrics(font()).height() / 3;
+  if (stripMargin_ < 0) stripMargin_ = 2 + QFontMetrics(font()).height() / 3;
+  return stripMargin_;
 }
 
 QRect TSecretPanel::LineStrip() const {

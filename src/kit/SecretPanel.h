@@ -74,8 +74,9 @@ private:
   int step_ = 1;
   int offset_ = 0;
   int current_ = 0;
-  mutable int lineWidth_ = -1; // of the current line in the panel's font; -1: not measured
-  QPixmap lineImage_;           // null: to be drawn again
+  mutable int lineWidth_ = -1;   // of the current line in the panel's font; -1: not measured
+  mutable int stripMargin_ = -1; // see StripMargin; -1: not measured
+  QPixmap lineImage_;            // null: to be drawn again
   QColor textColor_;
   QColor backColor_;
   QPointer<QWidget> watchedWindow_; // the window whose minimising stops the timer
