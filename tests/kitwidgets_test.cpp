@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
-#include <QPaintEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -202,8 +202,8 @@ TEST(SecretPanelTest, AStepRepaintsOnlyTheStripOfTheLine) {
   panel->installEventFilter(&onPanel);
   neighbour->installEventFilter(&onNeighbour);
   ASSERT_TRUE(QTest::qWaitFor([&] { return onPanel.paints >= 5; }, 20000));
-  EXPECT_TRUE(onPanel.outside.isEmpty()) << onPanel.outside.boundingRect().x() << " "
-                                         << onPanel.outside.boundingRect().width();
+  EXPECT_TRUE(onPanel.outside.isEmpty())
+      << onPanel.outside.boundingRect().x() << " " << onPanel.outside.boundingRect().width();
   EXPECT_EQ(onNeighbour.paints, 0);
 }
 

@@ -86,8 +86,8 @@ TEST(PlatformRequest, XcbThenWaylandOnlyUnderWaylandAndOnlyWhenTheUserChoseNothi
       {"wayland-0", "wayland", ""},
       {"wayland-0", "xcb", ""},
       {"wayland-0", "offscreen", ""},
-      {"", "", ""},          // an X11 session
-      {"", "wayland", ""},   // the user's value, even outside Wayland
+      {"", "", ""},        // an X11 session
+      {"", "wayland", ""}, // the user's value, even outside Wayland
   };
   for (const tCase &test : cases) {
     SCOPED_TRACE(std::string(test.waylandDisplay) + " / " + test.userPlatform);
