@@ -238,6 +238,11 @@ void TfrmURL::BuildControls() {
   SecretPanel->setFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold | fsItalic));
   SecretPanel->SetTextColor(clOlive);
   SecretPanel->SetBackColor(clBtnFace);
+  // The prompt's pace, 33 pixels a second, in 2-pixel steps: every step costs a wake-up and
+  // a round trip to the window system whatever it paints, and 1-pixel steps every 30 ms
+  // would keep a core 1 % busy all day.
+  SecretPanel->SetInterval(60);
+  SecretPanel->SetStep(2);
   pnlModeButtons->Dock(SecretPanel, dkClient);
   pnlDownload = NewPanel(pnlModeButtons, bvNone, bvNone);
   pnlDownload->resize(90, 25);
