@@ -7,6 +7,7 @@
 #include "app/ProgramBody.h"
 #include "app/ProgramEnd.h"
 #include "kit/Glyphs.h"
+#include "kit/WindowSystem.h"
 
 #include <cstdio>
 
@@ -23,11 +24,11 @@ int main(int argc, char **argv) {
     return error ? 2 : 0;
   }
 
-  // The program places and moves its own windows, which Wayland does not allow:
-  // ask for X11 there.
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  // The program places and moves its own windows, which Wayland does not allow: under
+  // Wayland it asks for X11 first and takes native Wayland when no X server answers.
+  const QByteArray platform =
+      PlatformRequest(qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
 
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());

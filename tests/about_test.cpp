@@ -311,8 +311,10 @@ TEST(AboutWindow, EachModeStartsWhereItShouldAndComesToRestAtTheTarget) {
   const QPoint target =
       PlaceInWorkArea(TfrmAbout::kClientWidth, TfrmAbout::kClientHeight, paCentre, paCentre);
   const int tl = target.x(), tt = target.y();
-  const QPoint starts[] = {{tl, tt}, {tl, -h}, {W, -h},  {W, tt}, {W, H},
-                           {tl, H},  {-w, H},  {-w, tt}, {-w, -h}};
+  // The slides come from beyond an edge or corner of the work area, but start just inside
+  // it: a window manager may keep a window where it was mapped.
+  const QPoint starts[] = {{tl, tt},    {tl, 0},    {W - w, 0}, {W - w, tt}, {W - w, H - h},
+                           {tl, H - h}, {0, H - h}, {0, tt},    {0, 0}};
   for (int mode = 0; mode <= 9; ++mode) {
     SCOPED_TRACE(mode);
     AboutFixture fixture;

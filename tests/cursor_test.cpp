@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +280,8 @@ TEST_F(CursorSet, AnimatedNumberCyclesOnItsControlAndLetsGoOfADeadOne) {
   auto doomed = std::make_unique<QWidget>();
   SetControlCursor(&control, 6);
   SetControlCursor(doomed.get(), 6);
+  control.show();
+  doomed->show();
   doomed.reset();
   const QCursor first = control.cursor();
   ASSERT_TRUE(QTest::qWaitFor([&] { return control.cursor() != first; }, 5000));
@@ -289,6 +292,35 @@ TEST_F(CursorSet, AnimatedNumberCyclesOnItsControlAndLetsGoOfADeadOne) {
   const QCursor hand = control.cursor();
   QTest::qWait(200);
   EXPECT_EQ(control.cursor(), hand);
+}
+
+// Nobody sees the cursor of a hidden control or of a minimised window: the animation
+// rests until the control shows again.
+TEST_F(CursorSet, AnimationRestsWhileNoControlIsOnTheScreen) {
+  QWidget window;
+  auto *control = new QWidget(&window);
+  SetControlCursor(control, 6);
+  const auto steps = [control](int wait) {
+    const QCursor at = control->cursor();
+    return QTest::qWaitFor([&] { return control->cursor() != at; }, wait);
+  };
+  EXPECT_FALSE(steps(300)); // never shown yet
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(steps(5000));
+  const std::pair<const char *, std::pair<std::function<void()>, std::function<void()>>> ways[] = {
+      {"window minimised", {[&] { window.showMinimized(); }, [&] { window.showNormal(); }}},
+      {"window hidden", {[&] { window.hide(); }, [&] { window.show(); }}},
+      {"control hidden", {[control] { control->hide(); }, [control] { control->show(); }}},
+  };
+  for (const auto &[what, hideAndShow] : ways) {
+    SCOPED_TRACE(what);
+    hideAndShow.first();
+    QTest::qWait(100); // a step already due may still come
+    EXPECT_FALSE(steps(300));
+    hideAndShow.second();
+    EXPECT_TRUE(steps(5000));
+  }
 }
 
 TEST_F(CursorSet, ApplicationCursorReplacesTheOverrideAndAnimates) {

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,6 +227,27 @@ TEST_F(DialogTest, PlacementOverTheOwnerOrTheWorkArea) {
   // The exit question keeps the old owner's other fields, only the height is 0.
   EXPECT_EQ(lastOwnerFrame.height, 0);
   EXPECT_EQ(lastOwnerFrame.width, 600);
+}
+
+// The dialog has its size and place when the window system maps it, before any
+// activation: a window manager may keep a window where it first appeared.
+TEST_F(DialogTest, MappedAtItsFinalPlace) {
+  struct tMapWatch : QObject {
+    QRect atExpose;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Expose && atExpose.isNull())
+        atExpose = static_cast<QWindow *>(watched)->geometry();
+      return false;
+    }
+  } watch;
+  lastOwnerFrame = {100, 50, 400, 600};
+  auto dialog = BuildMessageDialog(QStringLiteral("Hi"), mkInformation);
+  dialog->winId();
+  dialog->windowHandle()->installEventFilter(&watch);
+  dialog->show();
+  EXPECT_EQ(dialog->geometry(), QRect(100 + (600 - 218) / 2, 50 + (400 - 114) / 2, 218, 114));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.atExpose.isNull(); }, 10000));
+  EXPECT_EQ(watch.atExpose, dialog->geometry());
 }
 
 TEST_F(DialogTest, ConfirmExitYes) {

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,8 @@ TEST(SecretPanelTest, ScrollsCycledWhileActive) {
   panel.SetLines({QStringLiteral("ab"), QStringLiteral("cd")});
   panel.SetInterval(1);
   panel.SetStep(7);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   EXPECT_FALSE(panel.Active());
   panel.SetActive(true);
   EXPECT_TRUE(panel.Active());
@@ -120,6 +124,87 @@ TEST(SecretPanelTest, ScrollsCycledWhileActive) {
   QTest::qWait(30);
   EXPECT_EQ(panel.Offset(), offset);
   EXPECT_FALSE(panel.Active());
+  EXPECT_FALSE(panel.Moving());
+}
+
+// No timer runs while nobody can see the panel: its window minimised or hidden, or
+// the panel itself hidden. Shown again, the text goes on from where it stood.
+TEST(SecretPanelTest, RestsWhileUnseenAndGoesOnWhereItStood) {
+  QWidget window;
+  window.resize(300, 30);
+  auto *panel = new TSecretPanel(&window);
+  panel->setGeometry(0, 0, 300, 30);
+  panel->SetLines({QStringLiteral("Please enter an address")});
+  panel->SetInterval(1);
+  panel->SetActive(true);
+  EXPECT_FALSE(panel->Moving()); // not on the screen yet
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(panel->Moving());
+  ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->Offset() < 290; }, 20000));
+
+  const std::pair<const char *, std::pair<std::function<void()>, std::function<void()>>> ways[] = {
+      {"window minimised", {[&] { window.showMinimized(); }, [&] { window.showNormal(); }}},
+      {"window hidden", {[&] { window.hide(); }, [&] { window.show(); }}},
+      {"panel hidden", {[panel] { panel->hide(); }, [panel] { panel->show(); }}},
+  };
+  for (const auto &[what, hideAndShow] : ways) {
+    SCOPED_TRACE(what);
+    hideAndShow.first();
+    EXPECT_FALSE(panel->Moving());
+    EXPECT_TRUE(panel->Active());
+    const int offset = panel->Offset();
+    const int line = panel->CurrentLine();
+    QTest::qWait(50);
+    EXPECT_EQ(panel->Offset(), offset);
+    hideAndShow.second();
+    EXPECT_TRUE(panel->Moving());
+    EXPECT_EQ(panel->Offset(), offset);
+    EXPECT_EQ(panel->CurrentLine(), line);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->Offset() != offset; }, 20000));
+  }
+}
+
+// A step repaints the strip that the line covers before and after it, and nothing
+// else of the window: not the rest of the panel, not a neighbour.
+TEST(SecretPanelTest, AStepRepaintsOnlyTheStripOfTheLine) {
+  struct tPaintRecorder : QObject {
+    TSecretPanel *panel = nullptr;
+    int paints = 0;
+    QRegion outside; // painted beyond the line's strip
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() != QEvent::Paint) return false;
+      ++paints;
+      if (panel) {
+        // Where the line stands now, and up to a few steps to the right, where it stood
+        // before the steps since the last paint.
+        const QRect strip = panel->LineStrip().adjusted(0, 0, 4, 0);
+        outside |= static_cast<QPaintEvent *>(event)->region().subtracted(strip);
+      }
+      return false;
+    }
+  } onPanel, onNeighbour;
+  QWidget window;
+  window.resize(600, 60);
+  auto *panel = new TSecretPanel(&window);
+  panel->setGeometry(0, 0, 600, 30);
+  panel->SetLines({QStringLiteral("abc")});
+  panel->SetInterval(5);
+  auto *neighbour = new QWidget(&window);
+  neighbour->setGeometry(0, 30, 600, 30);
+  panel->SetActive(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Well into the panel, away from its right edge.
+  ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->Offset() < 450; }, 20000));
+  EXPECT_LT(panel->LineStrip().width(), 100);
+  onPanel.panel = panel;
+  panel->installEventFilter(&onPanel);
+  neighbour->installEventFilter(&onNeighbour);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onPanel.paints >= 5; }, 20000));
+  EXPECT_TRUE(onPanel.outside.isEmpty())
+      << onPanel.outside.boundingRect().x() << " " << onPanel.outside.boundingRect().width();
+  EXPECT_EQ(onNeighbour.paints, 0);
 }
 
 // Gradient: the start colour on the left, the active-caption colour on the

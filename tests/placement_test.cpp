@@ -1,5 +1,6 @@
-// Window placement arithmetic on a fixed work area.
+// Window placement arithmetic on a fixed work area, and what the window system allows.
 #include "kit/Placement.h"
+#include "kit/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,34 @@ TEST(PlaceOverOwner, CentresOverAnOwnerItFitsInside) {
   EXPECT_EQ(PlaceOverOwner(kScreen, tOwnerFrame{-300, -100, 400, 600}, 218, 114), QPoint(-109, 43));
   // A computed coordinate of exactly -1 also means the work-area centre.
   EXPECT_EQ(PlaceOverOwner(kScreen, tOwnerFrame{-192, 50, 400, 600}, 218, 114), QPoint(391, 293));
+}
+
+// Under Wayland the program asks for X11 first and native Wayland after it; a platform the
+// user chose stands, and outside Wayland Qt's own choice does.
+TEST(PlatformRequest, XcbThenWaylandOnlyUnderWaylandAndOnlyWhenTheUserChoseNothing) {
+  struct tCase {
+    const char *waylandDisplay, *userPlatform, *request;
+  };
+  const tCase cases[] = {
+      {"wayland-0", "", "xcb;wayland"},
+      {"/run/user/1000/wayland-1", "", "xcb;wayland"},
+      {"wayland-0", "wayland", ""},
+      {"wayland-0", "xcb", ""},
+      {"wayland-0", "offscreen", ""},
+      {"", "", ""},        // an X11 session
+      {"", "wayland", ""}, // the user's value, even outside Wayland
+  };
+  for (const tCase &test : cases) {
+    SCOPED_TRACE(std::string(test.waylandDisplay) + " / " + test.userPlatform);
+    EXPECT_EQ(PlatformRequest(test.waylandDisplay, test.userPlatform), QByteArray(test.request));
+  }
+}
+
+TEST(PlatformPlacesWindows, AllButWayland) {
+  for (const char *name : {"xcb", "offscreen", "minimal", "eglfs"})
+    EXPECT_TRUE(PlatformPlacesWindows(QString::fromLatin1(name))) << name;
+  for (const char *name : {"wayland", "wayland-egl"})
+    EXPECT_FALSE(PlatformPlacesWindows(QString::fromLatin1(name))) << name;
 }
 
 } // namespace

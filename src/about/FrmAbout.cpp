@@ -17,9 +17,11 @@
 #include "kit/Sound.h"
 #include "kit/VornBitBtn.h"
 #include "kit/VornRxLabel.h"
+#include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -327,10 +329,13 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
   // 6. About half a second, before the window is visible.
   const double megahertz = environment_.measureCpuSpeed();
 
-  // 7. The start of the animation.
+  // 7. The start of the animation. Where the program cannot place windows there is none:
+  // the window shows at its final size where the window system puts it.
   const QRect work = WorkArea();
   const int workWidth = work.width(), workHeight = work.height();
-  switch (mode_) {
+  switch (WindowsCanBePlaced() ? mode_ : -1) {
+  case -1:
+    break;
   case 0:
     move(targetLeft_, targetTop_);
     SetClientHeight(1);
@@ -359,7 +364,7 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
   case 8:
     move(-width(), -height());
     break;
-  default: {
+  case 9: {
     step_ = 5;
     ratio_ = int(std::nearbyint(double(width()) / height() * step_));
     resize(kMinWindowWidth, kMinWindowHeight);
@@ -368,7 +373,13 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
     move(centre);
     break;
   }
+  default:
+    break;
   }
+  // A window manager may keep a window where it was first mapped, and one mapped off the
+  // screen would stay out of sight: the slides start just inside the work area, at the
+  // edge or corner they come from.
+  if (mode_ >= 1 && mode_ <= 8) move(SnapIntoWorkArea(x(), y(), width(), height()));
 
   // 8. Cursors: arrows on the window and its panels, hands on what can be clicked.
   for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -486,9 +497,12 @@ void TfrmAbout::FormActivate() {
   pnlCopyright->Realign();
 
   // 4. The opening animation. Coordinates are tracked here rather than read back,
-  // so a window manager that holds the window elsewhere cannot stall a slide.
+  // so a window manager that holds the window elsewhere cannot stall a slide. Where the
+  // program cannot place windows there is none.
   int left = x(), top = y();
-  switch (mode_) {
+  switch (WindowsCanBePlaced() ? mode_ : -1) {
+  case -1:
+    break;
   case 0:
     // Unrolls without processing input: clicks made meanwhile act afterwards.
     for (int h = ClientHeight(); h <= savedClientHeight_; ++h) {
@@ -564,6 +578,7 @@ void TfrmAbout::done(int result) {
 }
 
 void TfrmAbout::FormClose() {
+  if (!WindowsCanBePlaced()) return;
   QPointer<TfrmAbout> self(this);
   if (mode_ == 0) {
     for (int h = savedClientHeight_; h >= 1; --h) {
@@ -632,5 +647,8 @@ void ShowAboutWindow(const QString &version, const QString &years, bool showBeta
   });
   window = new TfrmAbout(version, years, AboutEnvironment);
   window->SetBetaVisible(showBeta);
+  // Where the compositor places windows, it puts About over the window it comes from.
+  QWidget *owner = QApplication::activeModalWidget();
+  SetTransientOwner(window, owner ? owner : QApplication::activeWindow());
   window->exec();
 }

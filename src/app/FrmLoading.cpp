@@ -9,6 +9,7 @@
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/RxLabel.h"
+#include "kit/WindowSystem.h"
 #include "language/Language.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,8 @@ void TfrmLoading::showEvent(QShowEvent *event) {
 }
 
 void TfrmLoading::FormShow() {
+  // Where the program cannot place windows, the frame could not fly: the window just shows.
+  if (!WindowsCanBePlaced()) return;
   // From the empty rectangle at the screen's bottom-right corner to the place
   // where the window appears.
   const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

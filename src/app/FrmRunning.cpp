@@ -12,11 +12,13 @@
 #include "kit/RxLabel.h"
 #include "kit/Sound.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QScopeGuard>
 #include <QScreen>
@@ -95,6 +97,21 @@ void TfrmRunning::FormCreate() {
   btnClose->setText(Text(txtRunningClose));
   SetControlCursor(btnClose, 2);
   setMask(QRegion(rect(), QRegion::Ellipse));
+  // Without masks the window stays a rectangle: it is see-through there and paints its
+  // ellipse itself (the mask still keeps the mouse to the ellipse).
+  if (!WindowMasksWork()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+  }
+}
+
+void TfrmRunning::paintEvent(QPaintEvent *) {
+  if (!testAttribute(Qt::WA_TranslucentBackground)) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(clBlack);
+  painter.drawEllipse(rect());
 }
 
 bool TfrmRunning::eventFilter(QObject *watched, QEvent *event) {
@@ -115,6 +132,8 @@ bool TfrmRunning::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TfrmRunning::FormMouseDown(QPoint globalPoint) {
+  // Where only the window system can move windows, it takes the drag over and ends it.
+  if (StartSystemMove(this)) return;
   SetApplicationCursor(6);
   SetControlCursor(Shape, 6);
   dragging_ = true;

@@ -20,6 +20,7 @@
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
+#include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
 #include <QApplication>
@@ -245,6 +246,11 @@ void TfrmURL::BuildControls() {
   SecretPanel->setFont(DesignFont(QStringLiteral("Times New Roman"), 21, fsBold | fsItalic));
   SecretPanel->SetTextColor(clOlive);
   SecretPanel->SetBackColor(clBtnFace);
+  // The prompt's pace, 33 pixels a second, in 2-pixel steps: every step costs a wake-up and
+  // a round trip to the window system whatever it paints, and 1-pixel steps every 30 ms
+  // would keep a core 1 % busy all day.
+  SecretPanel->SetInterval(60);
+  SecretPanel->SetStep(2);
   pnlModeButtons->Dock(SecretPanel, dkClient);
   pnlDownload = NewPanel(pnlModeButtons, bvNone, bvNone);
   pnlDownload->resize(90, 25);
@@ -518,6 +524,9 @@ void TfrmURL::FormClose() {
   MainWindowActivated = false;
   SecretPanel->SetActive(false);
   if (internetWatch_) internetWatch_->Stop();
+  // Where the program cannot place windows it cannot make them see-through either: the
+  // window goes at once.
+  if (!WindowsCanBePlaced()) return;
   // Fade out, then the window goes (it is freed on close; the program ends with it).
   QPropertyAnimation fade(this, "windowOpacity");
   fade.setDuration(kFadeMilliseconds);

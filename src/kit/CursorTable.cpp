@@ -21,7 +21,9 @@ QCursor DefaultCursor() {
 }
 
 // The cursor table with its animation: one timer per number, running only
-// while a control or the application override shows that number.
+// while the application override or a control on the screen shows that number.
+// A control that is hidden, or whose window is minimised, shows nothing: the
+// animation rests until one shows again.
 class tCursorTable : public QObject {
 public:
   explicit tCursorTable(QObject *parent) : QObject(parent) {
@@ -64,6 +66,9 @@ public:
       PruneControls();
       controls_.append({control, number});
     }
+    // Its showing, and its window's restoring, may start the animation again.
+    control->installEventFilter(this);
+    if (control->window() != control) control->window()->installEventFilter(this);
     control->setCursor(Current(number));
     StartIfShown(number);
   }
@@ -81,6 +86,16 @@ public:
     else
       QGuiApplication::setOverrideCursor(Current(number));
     StartIfShown(number);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) {
+      for (const tControl &c : controls_)
+        if (c.Widget && c.Number != 0 && (c.Widget == watched || c.Widget->window() == watched))
+          StartIfShown(c.Number);
+    }
+    return QObject::eventFilter(watched, event);
   }
 
 private:
@@ -104,15 +119,24 @@ private:
     if (!entry || !entry->Animated()) return;
     const QCursor before = Current(number);
     steps_[number] = (steps_[number] + 1) % entry->Sequence.size();
-    if (Show(number, before)) Schedule(number);
+    Show(number, before);
+    if (Seen(number)) Schedule(number);
+  }
+
+  // True while the override shows number, or a control on the screen does.
+  bool Seen(int number) const {
+    if (overrideNumber_ == number && QGuiApplication::overrideCursor()) return true;
+    for (const tControl &c : controls_)
+      if (c.Widget && c.Number == number && c.Widget->isVisible() &&
+          !c.Widget->window()->isMinimized())
+        return true;
+    return false;
   }
 
   // Puts number's current cursor on its controls and on the override. Controls
-  // whose cursor was changed by other means since are let go. True while
-  // anything still shows the number.
-  bool Show(int number, const QCursor &before) {
+  // whose cursor was changed by other means since are let go.
+  void Show(int number, const QCursor &before) {
     const QCursor now = Current(number);
-    bool shown = false;
     for (tControl &c : controls_) {
       if (!c.Widget || c.Number != number) continue;
       if (c.Widget->cursor() != before) {
@@ -120,23 +144,19 @@ private:
         continue;
       }
       c.Widget->setCursor(now);
-      shown = true;
     }
     if (overrideNumber_ == number) {
-      if (QGuiApplication::overrideCursor()) {
+      if (QGuiApplication::overrideCursor())
         QGuiApplication::changeOverrideCursor(now);
-        shown = true;
-      } else {
+      else
         overrideNumber_ = 0;
-      }
     }
-    return shown;
   }
 
   void StartIfShown(int number) {
     if (number < FirstNumber || number > LastNumber || timers_[number].isActive()) return;
     const tEntry &entry = table_[number];
-    if (entry && entry->Animated()) Schedule(number);
+    if (entry && entry->Animated() && Seen(number)) Schedule(number);
   }
 
   void Schedule(int number) {

@@ -4,6 +4,7 @@
 #include "kit/Fonts.h"
 #include "kit/KitAccessible.h"
 #include "kit/KitState.h"
+#include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
 #include <QApplication>
@@ -255,6 +256,8 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent *event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  // Where only the window system can move windows, it takes the drag over.
+  if (StartSystemMove(window())) return;
   dragging_ = true;
   dragOffset_ = event->globalPosition().toPoint() - window()->pos();
 }

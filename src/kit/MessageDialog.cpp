@@ -2,7 +2,9 @@
 
 #include "kit/FocusReturn.h"
 #include "kit/VornMsg.h"
+#include "kit/WindowSystem.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
   const tFocusReturn focusReturn;
   std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
+  // Where the compositor places windows, it puts the dialog over the window it comes from.
+  QWidget *owner = QApplication::activeModalWidget();
+  SetTransientOwner(dialog.get(), owner ? owner : QApplication::activeWindow());
   const auto layoutReset = qScopeGuard([] { layoutDone = false; });
   dialog->exec();
   return dialogAnswer;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -214,6 +215,12 @@ void TfrmVornMsg::FormActivate() {
   if (layoutDone) return;
   layoutDone = true;
   QCoreApplication::processEvents();
+  Layout();
+  // Titled, sized and in its place: a screen reader announces it now, once.
+  NotifyAlert(this);
+}
+
+void TfrmVornMsg::Layout() {
   setWindowTitle(ProgramTitle);
   const int height = lblTitle->y() + lblTitle->height() + 40 + CaptionHeight + 4 * EdgeHeight;
   const int width = lblTitle->x() + lblTitle->width() + 8 + 4 * EdgeHeight;
@@ -221,8 +228,6 @@ void TfrmVornMsg::FormActivate() {
   pnlButton->move(pnlGeneralPanel->width() - pnlButton->width(),
                   pnlGeneralPanel->height() - pnlButton->height());
   move(PlaceOverOwner(lastOwnerFrame, this->width(), this->height()));
-  // Titled, sized and in its place: a screen reader announces it now.
-  NotifyAlert(this);
 }
 
 bool TfrmVornMsg::event(QEvent *event) {
@@ -236,6 +241,9 @@ void TfrmVornMsg::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   // No button has the focus when the dialog opens.
   setFocus(Qt::OtherFocusReason);
+  // The window system maps the dialog after this event: sized and placed now, it appears
+  // where it belongs, not below the screen (a window manager may keep it where it appeared).
+  if (!event->spontaneous()) Layout();
   QTimer::singleShot(0, this, [this] {
     if (isVisible()) FormActivate();
   });

@@ -59,6 +59,8 @@ protected:
 
 private:
   void FormCreate();
+  // Sizes the dialog to its text and places it (FormActivate's work after the messages).
+  void Layout();
   void SetUpKind(std::uint8_t kind);
   void SetIcon(std::uint8_t kind);
   void btnOkClick();
