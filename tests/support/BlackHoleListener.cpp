@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,18 +16,10 @@ constexpr int kFillers = 4;
 } // namespace
 
 BlackHoleListener::BlackHoleListener() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-      ::listen(fd_, 0) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-    if (fd_ >= 0) ::close(fd_);
-    throw std::runtime_error("BlackHoleListener: no listening socket");
-  }
-  port_ = ntohs(address.sin_port);
+  address.sin_port = htons(listener_.Port());
   for (int i = 0; i < kFillers; ++i) {
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (filler < 0) break;
@@ -45,9 +36,4 @@ BlackHoleListener::BlackHoleListener() {
 BlackHoleListener::~BlackHoleListener() {
   for (const int filler : fillers_)
     ::close(filler);
-  ::close(fd_);
-}
-
-QString BlackHoleListener::Url(const QByteArray &path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromUtf8(path));
 }

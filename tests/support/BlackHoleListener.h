@@ -3,9 +3,10 @@
 // firewall that drops packets does. A client's connect waits until its own time-out.
 #pragma once
 
+#include "support/SilentListener.h"
+
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 #include <vector>
 
 class BlackHoleListener {
@@ -16,10 +17,9 @@ public:
   BlackHoleListener &operator=(const BlackHoleListener &) = delete;
 
   // "http://127.0.0.1:<port><path>".
-  QString Url(const QByteArray &path = "/") const;
+  QString Url(const QByteArray &path = "/") const { return listener_.Url(path); }
 
 private:
-  int fd_ = -1;
-  std::vector<int> fillers_; // the connections that fill the accept queue
-  std::uint16_t port_ = 0;
+  SilentListener listener_{0}; // a queue of one, which the fillers take
+  std::vector<int> fillers_;   // the connections that fill the accept queue
 };

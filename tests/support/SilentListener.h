@@ -8,13 +8,15 @@
 
 class SilentListener {
 public:
-  SilentListener();
+  // backlog: how many connections the kernel completes and queues before it drops more.
+  explicit SilentListener(int backlog = 16);
   ~SilentListener();
   SilentListener(const SilentListener &) = delete;
   SilentListener &operator=(const SilentListener &) = delete;
 
   // "http://127.0.0.1:<port><path>".
   QString Url(const QByteArray &path = "/") const;
+  std::uint16_t Port() const { return port_; }
 
 private:
   int fd_ = -1;
