@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
+#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,10 +22,11 @@ int watched = 0;
 constexpr char kFailed = 'F';
 constexpr char kFine = 'O';
 
+// Milliseconds of the monotonic clock (clock_gettime, which a forked child may call).
 std::int64_t MonotonicMs() {
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 [[noreturn]] void Report(int fd, char outcome) {
@@ -72,8 +74,7 @@ std::int64_t MonotonicMs() {
     if (::waitpid(program, &status, WNOHANG) == program)
       Report(statusFd, WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kFine : kFailed);
     if (MonotonicMs() >= deadline) Report(statusFd, kFine);
-    const struct timespec pause = {0, 10 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
+    ::poll(nullptr, 0, 10); // a pause of 10 ms
   }
 }
 
