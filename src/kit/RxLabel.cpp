@@ -1,5 +1,6 @@
 #include "kit/RxLabel.h"
 
+#include "kit/KeyPress.h"
 #include "kit/KitAccessible.h"
 
 #include <QEvent>
@@ -153,9 +154,8 @@ void TRxLabel::mouseReleaseEvent(QMouseEvent *event) {
 
 // A label that takes the focus (a link) is clicked with Space or Enter as well.
 void TRxLabel::keyPressEvent(QKeyEvent *event) {
-  const int key = event->key();
-  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier &&
+  const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+  if ((space || IsPlainEnter(*event)) &&
       isSignalConnected(QMetaMethod::fromSignal(&TRxLabel::clicked))) {
     emit clicked();
     return;

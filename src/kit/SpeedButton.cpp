@@ -1,5 +1,7 @@
 #include "kit/SpeedButton.h"
 
+#include "kit/KeyPress.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionToolButton>
@@ -26,8 +28,7 @@ void TSpeedButton::paintEvent(QPaintEvent *) {
 }
 
 void TSpeedButton::keyPressEvent(QKeyEvent *event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      !(event->modifiers() & ~Qt::KeypadModifier)) {
+  if (IsPlainEnter(*event)) {
     if (!event->isAutoRepeat()) animateClick();
     return;
   }

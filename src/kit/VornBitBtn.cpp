@@ -1,6 +1,7 @@
 #include "kit/VornBitBtn.h"
 
 #include "kit/Colors.h"
+#include "kit/KeyPress.h"
 
 #include <QBitmap>
 #include <QEvent>
@@ -67,8 +68,7 @@ void TVornBitBtn::PointerLeft() {
 
 // Enter presses the focused button as Space does, default button or not.
 void TVornBitBtn::keyPressEvent(QKeyEvent *event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      !(event->modifiers() & ~Qt::KeypadModifier)) {
+  if (IsPlainEnter(*event)) {
     if (!event->isAutoRepeat()) click();
     return;
   }
