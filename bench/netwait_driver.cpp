@@ -1,7 +1,7 @@
 // The driver of bench/network_waits: one start-up probe or one address check against a bad
 // network, timed. Prints one line: the answer, the seconds it took, and the longest time
-// between two message processings while it waited (how long a window would have gone
-// without repainting).
+// between two ticks of a 16 ms timer while it waited (how long a window would have gone
+// without repainting: the wait is a local event loop, so the ticks come on time).
 //
 //   netwait_driver probe|check blackhole|silent|<address>
 //
@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -42,21 +43,21 @@ int main(int argc, char **argv) {
   QElapsedTimer clock;
   qint64 lastProcessing = 0;
   qint64 longestGap = 0;
-  const tWaitCallback wait = [&] {
-    QCoreApplication::processEvents();
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
     longestGap = std::max(longestGap, now - lastProcessing);
     lastProcessing = now;
-    return true;
-  };
+  });
+  ticker.start(16);
   clock.start();
   bool answer = false;
   if (probe) {
     qputenv(kProbeUrlVariable, address.toUtf8());
-    ProbeInternet(wait);
+    ProbeInternet();
     answer = InternetAvailable;
   } else {
-    answer = CheckUrl(address, wait);
+    answer = CheckUrl(address);
   }
   const qint64 took = clock.elapsed();
   longestGap = std::max(longestGap, took - lastProcessing);

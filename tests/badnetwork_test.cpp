@@ -2,7 +2,7 @@
 // connection attempt, one that takes connections and never answers, and (when the test runs
 // inside tests/support/with-dead-resolver) a name server that never answers. Each gives up
 // within its time limit (shortened here; bench/network_waits shows the real ones) while the
-// windows keep processing their messages. And the "NoInet" page comes back to life when the
+// event loop runs. And the "NoInet" page comes back to life when the
 // probe address starts to answer.
 #include "app/GuiState.h"
 #include "app/ProgramState.h"
@@ -82,7 +82,7 @@ protected:
   const QByteArray probeUrl_ = qgetenv(kProbeUrlVariable);
 };
 
-TEST_P(BadNetworkTest, TheProbeGivesUpWhileTheWindowsProcessTheirMessages) {
+TEST_P(BadNetworkTest, TheProbeGivesUpWhileTheEventLoopRuns) {
   qputenv(kProbeUrlVariable, network_->Url().toUtf8());
   // Posted before the probe starts; it runs while the probe waits, not after it.
   bool probing = false;
@@ -90,10 +90,7 @@ TEST_P(BadNetworkTest, TheProbeGivesUpWhileTheWindowsProcessTheirMessages) {
   QTimer::singleShot(0, [&] { deliveredWhileProbing = probing; });
   InternetAvailable = true;
   probing = true;
-  ProbeInternet([] {
-    QCoreApplication::processEvents();
-    return true;
-  });
+  ProbeInternet();
   probing = false;
   EXPECT_FALSE(InternetAvailable);
   EXPECT_TRUE(deliveredWhileProbing);

@@ -1,6 +1,7 @@
 // The download engine against the loopback server, with a view that records what it is told.
 #include "app/ProgramState.h"
 #include "download/DownloadEngine.h"
+#include "platform/HttpRequest.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
 
@@ -8,14 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QLocale>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 // Readable QStrings in failure messages.
@@ -28,8 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 using tClock = std::chrono::steady_clock;
 
-// Records every call; OnProcess runs inside ProcessMessages, where the real window's handlers
-// (the Stop button) would run.
+// Records every call. The hooks run where the engine calls the view: OnCount after a count
+// changes, OnPage when the "Load" page shows, OnEnded when the transfer has ended.
 class tRecordingView : public tProgressView {
 public:
   QStringList calls; // the set-up calls in order, up to the first read
@@ -43,16 +45,15 @@ public:
   QList<int> barPositions; // after every SetBarPosition
   QString infoText;
   QStringList countTexts;
-  int processCount = 0;
-  tProcessWhen lastWhen = pwNow; // of the latest ProcessMessages
-  int openingProcessCount = 0;   // processings while the request waited for its answer
-  std::function<void()> OnProcess;
-  std::function<void()> OnOpening;
+  int endedCalls = 0;
   std::function<void()> OnCount;
+  std::function<void()> OnPage;
+  std::function<void()> OnEnded;
 
   void ShowLoadPage() override {
     calls << "page";
     loadPageShown = true;
+    if (OnPage) OnPage();
   }
   void SetInfoText(const QString &text) override {
     calls << "info";
@@ -64,10 +65,7 @@ public:
     if (OnCount) OnCount();
   }
   void TakeLabelsOutOfRow() override { calls << "out"; }
-  void PutLabelsBackInRow() override {
-    calls << "back";
-    labelsBack = true;
-  }
+  void PutLabelsBackInRow() override { calls << "back"; }
   void ShowGauge(std::uint64_t maximum) override {
     calls << "gauge";
     gaugeShown = true;
@@ -92,23 +90,12 @@ public:
     barPosition = position;
     barPositions << position;
   }
-  void ProcessMessages(tProcessWhen when) override {
-    if (when == pwOpening) {
-      ++openingProcessCount; // as often as the answer takes: no part of the set-up order
-      if (OnOpening) OnOpening();
-      return;
-    }
-    if (!setUpDone) calls << (when == pwNow ? "process" : "process after chunk");
-    setUpDone = labelsBack;
-    ++processCount;
-    lastWhen = when;
-    if (OnProcess) OnProcess();
+  void TransferEnded() override {
+    ++endedCalls;
+    if (OnEnded) OnEnded();
   }
 
 private:
-  bool labelsBack = false;
-  bool setUpDone = false; // the first processing after the labels went back has been seen
-
   int Percent() const {
     return gaugeMaximum == 0 ? 0 : static_cast<int>(gaugeProgress * 100 / gaugeMaximum);
   }
@@ -143,7 +130,10 @@ protected:
     StopRequested = false;
     ByteCount = 0;
   }
-  void TearDown() override { DownloadStallLimit = kStallLimit; }
+  void TearDown() override {
+    DownloadStallLimit = kStallLimit;
+    HttpResponseTimeout = kResponseTimeout;
+  }
 
   bool Download(const QByteArray &path) {
     DownloadUrl = server.Url(path);
@@ -167,8 +157,7 @@ TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
   EXPECT_EQ(ReadFile(target), body);
 
   // Set-up in the order the row needs: labels out, texts set, page shown, labels back.
-  EXPECT_EQ(view.calls,
-            QStringList({"out", "process", "gauge", "info", "count", "page", "back", "process"}));
+  EXPECT_EQ(view.calls, QStringList({"out", "gauge", "info", "count", "page", "back"}));
   EXPECT_EQ(view.infoText, "It remains to download ");
   EXPECT_TRUE(view.gaugeShown);
   EXPECT_FALSE(view.barShown);
@@ -180,9 +169,9 @@ TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
   EXPECT_EQ(view.countTexts.first(), "100,000");
   EXPECT_EQ(view.countTexts.last(), "0");
   EXPECT_EQ(ByteCount, 0u);
-  // One count and one gauge step per chunk, and messages processed after each of them.
+  // One count and one gauge step per chunk; the end told once.
   EXPECT_EQ(view.countTexts.size(), view.gaugePercents.size());
-  EXPECT_GE(view.processCount, view.countTexts.size() + 1);
+  EXPECT_EQ(view.endedCalls, 1);
 }
 
 TEST_F(EngineTest, WithoutLengthTheBarCyclesAndTheCountGoesUp) {
@@ -266,18 +255,15 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
 TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
   // 50000 bytes, then silence: Stop comes after 200 ms of it, so the engine is waiting.
   server.Answer("/held", tServerAnswer::Gated(LoopbackServer::Pattern(200000), 50000));
-  tClock::time_point silentSince{}, stopAt{};
-  tProcessWhen whenAtStop = pwAfterChunk;
+  tClock::time_point stopAt{};
   view.OnCount = [&] {
-    if (outcome.bytesWritten == 50000) silentSince = tClock::now();
-  };
-  view.OnProcess = [&] {
-    if (silentSince != tClock::time_point{} && stopAt == tClock::time_point{} &&
-        tClock::now() - silentSince > 200ms) {
-      StopRequested = true;
+    if (outcome.bytesWritten != 50000 || stopAt != tClock::time_point{}) return;
+    stopAt = tClock::now(); // marked now, set when the timer fires
+    QTimer::singleShot(200ms, [&] {
       stopAt = tClock::now();
-      whenAtStop = view.lastWhen;
-    }
+      StopRequested = true; // the Stop question answered Yes
+      StopDownloadNow();
+    });
   };
 
   EXPECT_TRUE(Download("/held"));
@@ -285,33 +271,34 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
   server.OpenGate();
   ASSERT_NE(stopAt, tClock::time_point{});
   EXPECT_EQ(outcome.end, deStopped); // not the stall limit (30 s) that ended it
-  EXPECT_EQ(whenAtStop, pwNow);      // a wait is never a processing the view may skip
   EXPECT_LT(reaction, 2s);
+  EXPECT_FALSE(DownloadRunning());
   EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(50000));
 }
 
-TEST_F(EngineTest, StopQuestionAnsweredNoIsNoStall) {
-  // The question holds the transfer longer than the stall limit; the server is not to blame.
-  const QByteArray body = LoopbackServer::Pattern(100000);
-  server.Answer("/held", tServerAnswer::Gated(body, 50000));
-  // A limit that a loaded machine does not reach by chance while the data flows.
+// A loop of its own that some handler opens during the transfer (a modal window) does not
+// hold the transfer up: it ends inside that loop, and DownloadToFile returns once it closes.
+TEST_F(EngineTest, NestedLoopDoesNotHoldTheTransfer) {
+  const QByteArray body = LoopbackServer::Pattern(300000);
+  server.Answer("/drip", tServerAnswer::Drip(body, 30000, 20ms));
+  // The whole body must come while the nested loop runs, silence limit or not.
   DownloadStallLimit = 1s;
-  bool asked = false;
-  int processAtHold = -1;
-  view.OnCount = [&] {
-    if (outcome.bytesWritten == 50000) processAtHold = view.processCount;
-  };
-  view.OnProcess = [&] {
-    // Past the processing after the last chunk: the engine is waiting for data.
-    if (!asked && processAtHold >= 0 && view.processCount > processAtHold + 1) {
-      asked = true;
-      std::this_thread::sleep_for(1500ms); // the modal question, answered No
-      server.OpenGate();
-    }
+  bool endedInside = false;
+  bool nestedRan = false;
+  view.OnPage = [&] {
+    QTimer::singleShot(0, [&] {
+      nestedRan = true;
+      QEventLoop nested;
+      view.OnEnded = [&] { nested.quit(); };
+      QTimer::singleShot(10s, &nested, &QEventLoop::quit);
+      nested.exec();
+      endedInside = view.endedCalls == 1;
+    });
   };
 
-  EXPECT_FALSE(Download("/held"));
-  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Download("/drip"));
+  EXPECT_TRUE(nestedRan);
+  EXPECT_TRUE(endedInside);
   EXPECT_EQ(outcome.end, deCompleted);
   EXPECT_EQ(ReadFile(target), body);
 }
@@ -404,10 +391,8 @@ TEST_F(EngineTest, TargetThatCannotBeWrittenFails) {
 TEST_F(EngineTest, ExistingTargetIsEmptiedWhenTheTransferStarts) {
   server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(100000)));
   WriteFile(target, "old content");
-  // Stop confirmed while the "Load" page first shows: before the first read.
-  view.OnProcess = [&] {
-    if (view.loadPageShown) StopRequested = true;
-  };
+  // Stop confirmed while the "Load" page first shows: before the first chunk.
+  view.OnPage = [&] { StopRequested = true; };
 
   EXPECT_TRUE(Download("/file.bin"));
   EXPECT_EQ(outcome.end, deStopped);
@@ -444,48 +429,49 @@ TEST_F(EngineTest, LengthsBeyond32BitsShowRightly) {
 
 TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
   server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(1000000)));
-  server.Answer("/silent", tServerAnswer::Stall(1000));
   {
     QFile probe(target); // the descriptor probe sees an open file
     ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
     ASSERT_TRUE(FileIsOpen(target));
   }
 
-  // Thrown after a chunk, and thrown by a handler while the engine waits for data.
-  for (const bool whileWaiting : {false, true}) {
-    SCOPED_TRACE(whileWaiting ? "while waiting" : "after a chunk");
+  // Thrown after a chunk, and thrown when the view hears of the end.
+  for (const bool atTheEnd : {false, true}) {
+    SCOPED_TRACE(atTheEnd ? "at the end" : "after a chunk");
     view = tRecordingView();
     QFile::remove(target);
-    if (whileWaiting)
-      view.OnProcess = [&] {
-        if (view.loadPageShown && view.processCount > 3) throw std::runtime_error("handler");
-      };
+    if (atTheEnd)
+      view.OnEnded = [] { throw std::runtime_error("handler"); };
     else
       view.OnCount = [&] {
         if (view.countTexts.size() == 3) throw std::runtime_error("gauge broke");
       };
 
-    EXPECT_THROW(Download(whileWaiting ? "/silent" : "/file.bin"), std::runtime_error);
+    EXPECT_THROW(Download("/file.bin"), std::runtime_error);
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_FALSE(FileIsOpen(target));
     EXPECT_FALSE(StopRequested);
+    EXPECT_FALSE(DownloadRunning());
     EXPECT_TRUE(outcome.targetTouched); // the flow still knows the file is this transfer's
   }
-  server.OpenGate();
 }
 
-// A server that takes the connection and never answers: the window keeps processing its
-// messages while the engine waits for the headers, and a handler's exception raised there
-// leaves no file behind and nothing shown.
-TEST_F(EngineTest, WindowStaysAliveWhileTheAnswerIsAwaited) {
+// A server that takes the connection and never answers: the event loop runs while the engine
+// waits for the headers (a timer fires again and again), and the answer's time-out ends the
+// wait with nothing shown and no file.
+TEST_F(EngineTest, EventLoopRunsWhileTheAnswerIsAwaited) {
   const SilentListener silent;
   DownloadUrl = silent.Url("/file.bin");
-  view.OnOpening = [&] {
-    if (view.openingProcessCount == 5) throw std::runtime_error("closed");
-  };
-  EXPECT_THROW(DownloadToFile(view, &outcome), std::runtime_error);
-  EXPECT_EQ(view.openingProcessCount, 5);
+  HttpResponseTimeout = 500ms;
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(20ms);
+  EXPECT_TRUE(DownloadToFile(view, &outcome));
+  EXPECT_EQ(outcome.end, deOpenFailed);
+  EXPECT_GE(ticks, 5);
   EXPECT_TRUE(view.calls.isEmpty());
+  EXPECT_EQ(view.endedCalls, 0);
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_FALSE(StopRequested);
 }

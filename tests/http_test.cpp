@@ -1,5 +1,5 @@
 // tHttpRequest against the loopback server: bodies byte for byte, bodies that end too early,
-// redirections, and waits that the caller stops.
+// redirections, limits, and requests that run from the event loop.
 #include "platform/HttpRequest.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
@@ -10,47 +10,61 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
-#include <vector>
+#include <limits>
 
 using namespace std::chrono_literals;
 using tClock = std::chrono::steady_clock;
 
 namespace {
 
-struct tBody {
-  tHttpStatus last; // the status that ended the reading
-  QByteArray bytes;
+// One request run to its end in a local event loop, with what it reported.
+struct tFetch {
+  tHttpEnd end = tHttpEnd::Failed;
+  bool ended = false;
+  int headerCalls = 0;
+  long status = 0;              // as the headers handler saw it
+  std::optional<std::uint64_t> declared;
+  QByteArray body;
 };
 
-// Reads until anything other than Ok, through a buffer of the given size.
-tBody ReadAll(tHttpRequest &request, std::size_t bufferSize) {
-  std::vector<char> buffer(bufferSize);
-  tBody body;
-  while (true) {
-    const tReadResult r = request.Read(buffer.data(), buffer.size());
-    if (r.status != tHttpStatus::Ok) {
-      EXPECT_EQ(r.count, 0u);
-      body.last = r.status;
-      return body;
-    }
-    EXPECT_GT(r.count, 0u);
-    body.bytes.append(buffer.data(), static_cast<qsizetype>(r.count));
-  }
+// Starts a request for url and runs the event loop until it ends or giveUpAfter passes
+// (then the request is closed). acceptBytes caps what the data handler takes; past it the
+// handler declines.
+tFetch Fetch(tHttpRequest &request, const QString &url,
+             std::optional<std::chrono::milliseconds> limit = std::nullopt,
+             std::chrono::milliseconds giveUpAfter = 20s,
+             qsizetype acceptBytes = std::numeric_limits<qsizetype>::max()) {
+  tFetch got;
+  QEventLoop loop;
+  request.SetHandlers({[&] {
+                         ++got.headerCalls;
+                         got.status = request.StatusCode();
+                         got.declared = request.DeclaredLength();
+                         return true;
+                       },
+                       [&](const char *data, std::size_t size) {
+                         got.body.append(data, static_cast<qsizetype>(size));
+                         return got.body.size() < acceptBytes;
+                       },
+                       [&](tHttpEnd end) {
+                         got.end = end;
+                         got.ended = true;
+                         loop.quit();
+                       }});
+  if (!request.Start(url, limit)) return got;
+  QTimer::singleShot(giveUpAfter, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (!got.ended) request.Close();
+  return got;
 }
 
-// A wait callback that gives up after the given time and counts its calls.
-struct tGiveUpAfter {
-  tClock::time_point end;
-  int calls = 0;
-  explicit tGiveUpAfter(std::chrono::milliseconds after) : end(tClock::now() + after) {}
-  tWaitCallback Callback() {
-    return [this] {
-      ++calls;
-      return tClock::now() < end;
-    };
-  }
-};
+tFetch Fetch(const QString &url, std::optional<std::chrono::milliseconds> limit = std::nullopt) {
+  tHttpRequest request;
+  return Fetch(request, url, limit);
+}
 
 } // namespace
 
@@ -84,21 +98,18 @@ TEST(HttpRequest, DeliversTheFinalBodyByteForByte) {
       // The redirections' own short bodies and lengths must not leak into the final answer.
       {"/r1", 200, big, std::nullopt},
   };
-  // A buffer smaller than libcurl's pieces makes the request keep the rest between reads.
-  for (const std::size_t bufferSize : {std::size_t{32768}, std::size_t{7}}) {
-    for (const tCase &c : cases) {
-      if (bufferSize == 7 && c.body.size() > 100000) continue; // slow and adds nothing
-      SCOPED_TRACE(c.path.toStdString() + " buffer " + std::to_string(bufferSize));
-      tHttpRequest request;
-      ASSERT_EQ(request.Open(server.Url(c.path)), tHttpStatus::Ok);
-      EXPECT_EQ(request.StatusCode(), c.status);
-      EXPECT_EQ(request.StatusText(), QString::number(c.status));
-      EXPECT_EQ(request.DeclaredLength(), c.declared);
-      const tBody body = ReadAll(request, bufferSize);
-      EXPECT_EQ(body.last, tHttpStatus::End);
-      EXPECT_TRUE(body.bytes == c.body) << "got " << body.bytes.size() << " bytes";
-      EXPECT_EQ(request.Read(nullptr, 0).status, tHttpStatus::Ok); // nothing asked, nothing done
-    }
+  for (const tCase &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    tHttpRequest request;
+    const tFetch got = Fetch(request, server.Url(c.path));
+    EXPECT_EQ(got.end, tHttpEnd::Complete);
+    EXPECT_EQ(got.headerCalls, 1); // the final answer's headers only
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(request.StatusText(), QString::number(c.status));
+    EXPECT_EQ(got.declared, c.declared);
+    EXPECT_TRUE(got.body == c.body) << "got " << got.body.size() << " bytes";
+    EXPECT_EQ(request.Received(), static_cast<std::uint64_t>(c.body.size()));
+    EXPECT_FALSE(request.IsRunning());
   }
 }
 
@@ -107,51 +118,47 @@ TEST(HttpRequest, BodyThatEndsEarlyFailsAfterTheBytesThatCame) {
   const QByteArray part = LoopbackServer::Pattern(100000);
   server.Answer("/short", tServerAnswer::CutShort(part, part.size() + 1));
   server.Answer("/chunked-cut", tServerAnswer::ChunkedCutOff(part));
-  server.Answer("/huge", tServerAnswer::Huge(5ull << 30, false));
 
-  const std::pair<QByteArray, QByteArray> cases[] = {
-      {"/short", part},
-      {"/chunked-cut", part},
-      {"/huge", LoopbackServer::Pattern(64 * 1024)},
-  };
-  for (const auto &[path, sent] : cases) {
+  for (const QByteArray path : {"/short", "/chunked-cut"}) {
     SCOPED_TRACE(path.toStdString());
-    tHttpRequest request;
-    ASSERT_EQ(request.Open(server.Url(path)), tHttpStatus::Ok);
-    const tBody body = ReadAll(request, 32768);
-    EXPECT_EQ(body.last, tHttpStatus::Failed);
-    EXPECT_TRUE(body.bytes == sent) << "got " << body.bytes.size() << " bytes";
-    EXPECT_EQ(request.Read(nullptr, 1).status, tHttpStatus::Failed); // and stays failed
+    const tFetch got = Fetch(server.Url(path));
+    EXPECT_EQ(got.end, tHttpEnd::Failed);
+    EXPECT_TRUE(got.body == part) << "got " << got.body.size() << " bytes";
   }
 }
 
-TEST(HttpRequest, HugeDeclaredLengthIsKeptWhole) {
+// A declared length beyond 32 bits is kept whole; a handler that wants no more ends the
+// request at once, with what it took.
+TEST(HttpRequest, HugeDeclaredLengthIsKeptWholeAndAHandlerEndsIt) {
   LoopbackServer server;
   server.Answer("/huge", tServerAnswer::Huge(5ull << 30, true));
   tHttpRequest request;
-  ASSERT_EQ(request.Open(server.Url("/huge")), tHttpStatus::Ok);
-  EXPECT_EQ(request.DeclaredLength(), std::optional<std::uint64_t>(5ull << 30));
-  char buffer[32768];
-  const tReadResult r = request.Read(buffer, sizeof buffer);
-  ASSERT_EQ(r.status, tHttpStatus::Ok);
-  EXPECT_TRUE(QByteArray(buffer, r.count) == LoopbackServer::Pattern(r.count));
+  const tFetch got = Fetch(request, server.Url("/huge"), std::nullopt, 20s, 100000);
+  EXPECT_EQ(got.declared, std::optional<std::uint64_t>(5ull << 30));
+  EXPECT_EQ(got.end, tHttpEnd::Declined);
+  EXPECT_GE(got.body.size(), 100000);
+  EXPECT_TRUE(got.body == LoopbackServer::Pattern(got.body.size()));
 }
 
-TEST(HttpRequest, OpenFailsWithoutAFinalAnswer) {
+TEST(HttpRequest, FailsWithoutAFinalAnswer) {
   LoopbackServer server;
   server.Answer("/loop", tServerAnswer::Redirect(302, "/loop"));
   server.Answer("/ftp", tServerAnswer::Redirect(302, "ftp://127.0.0.1/file"));
   server.Answer("/file", tServerAnswer::Redirect(302, "file:///etc/passwd"));
-  for (const QString &url :
-       {server.Url("/loop"), server.Url("/ftp"), server.Url("/file"), LoopbackServer::RefusedUrl(),
-        QStringLiteral("ftp://127.0.0.1/"), QStringLiteral("http://[::1")}) {
+  for (const QString &url : {server.Url("/loop"), server.Url("/ftp"), server.Url("/file"),
+                             LoopbackServer::RefusedUrl(), QStringLiteral("http://[::1")}) {
     SCOPED_TRACE(url.toStdString());
     tHttpRequest request;
-    EXPECT_EQ(request.Open(url), tHttpStatus::Failed);
+    const tFetch got = Fetch(request, url);
+    EXPECT_TRUE(got.ended);
+    EXPECT_EQ(got.end, tHttpEnd::Failed);
+    EXPECT_EQ(got.headerCalls, 0);
     EXPECT_EQ(request.StatusText(), QString());
-    char byte;
-    EXPECT_EQ(request.Read(&byte, 1).status, tHttpStatus::Failed);
   }
+  // Not http or https: no request at all, and no end either.
+  tHttpRequest request;
+  EXPECT_FALSE(request.Start(QStringLiteral("ftp://127.0.0.1/")));
+  EXPECT_FALSE(request.IsRunning());
   // A loop ends after the allowed number of redirections, not before.
   int loopRequests = 0;
   for (const tRecordedRequest &r : server.Requests())
@@ -163,8 +170,7 @@ TEST(HttpRequest, SendsAgentAndNoCacheHeaders) {
   LoopbackServer server;
   server.Answer("/a%20b", tServerAnswer::Redirect(302, "/b"));
   server.Answer("/b", tServerAnswer::Ok("b"));
-  tHttpRequest request;
-  ASSERT_EQ(request.Open(server.Url("/a b?x=é")), tHttpStatus::Ok);
+  EXPECT_EQ(Fetch(server.Url("/a b?x=é")).end, tHttpEnd::Complete);
   const QList<tRecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 2);
   EXPECT_EQ(requests[0].path, "/a%20b?x=%C3%A9"); // blanks and non-ASCII are escaped
@@ -182,90 +188,133 @@ TEST(HttpRequest, ConnectionIsNotInheritedByStartedPrograms) {
   LoopbackServer server;
   server.Answer("/stall", tServerAnswer::Stall());
   tHttpRequest request;
-  ASSERT_EQ(request.Open(server.Url("/stall")), tHttpStatus::Ok);
   int connections = 0;
-  for (int fd = 0; fd < 1024; ++fd) {
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 ||
-        peer.sin_family != AF_INET || ntohs(peer.sin_port) != server.Port())
-      continue; // not the client's end of a connection to the server
-    ++connections;
-    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
-  }
+  QEventLoop loop;
+  request.SetHandlers({[&] {
+                         for (int fd = 0; fd < 1024; ++fd) {
+                           sockaddr_in peer{};
+                           socklen_t size = sizeof peer;
+                           if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 ||
+                               peer.sin_family != AF_INET || ntohs(peer.sin_port) != server.Port())
+                             continue; // not the client's end of a connection to the server
+                           ++connections;
+                           EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
+                         }
+                         loop.quit();
+                         return true;
+                       },
+                       {},
+                       [&](tHttpEnd) { loop.quit(); }});
+  ASSERT_TRUE(request.Start(server.Url("/stall")));
+  loop.exec();
   EXPECT_EQ(connections, 1);
 }
 
-TEST(HttpRequest, WaitCallbackStopsAStalledRead) {
+// The silence limit counts from the headers and from every piece of the body; a stall ends
+// the request, whereas a slow but steady body does not.
+TEST(HttpRequest, SilenceLimitEndsAStalledBodyOnly) {
   LoopbackServer server;
   server.Answer("/stall", tServerAnswer::Stall());
-  tHttpRequest request;
-  ASSERT_EQ(request.Open(server.Url("/stall")), tHttpStatus::Ok); // the headers did come
-  EXPECT_EQ(request.DeclaredLength(), std::optional<std::uint64_t>(1000));
-
-  tGiveUpAfter wait(300ms);
-  const auto start = tClock::now();
-  char buffer[100];
-  const tReadResult r = request.Read(buffer, sizeof buffer, wait.Callback());
-  EXPECT_EQ(r.status, tHttpStatus::Stopped);
-  EXPECT_EQ(r.count, 0u);
-  EXPECT_LT(tClock::now() - start, 5s);
-  EXPECT_GE(wait.calls, 2); // asked again and again while nothing came
+  const QByteArray small = LoopbackServer::Pattern(2000, 7);
+  server.Answer("/drip", tServerAnswer::Drip(small, 100, 50ms)); // 1 s in all
+  {
+    tHttpRequest request;
+    request.SetSilenceLimit(300ms);
+    const auto start = tClock::now();
+    const tFetch got = Fetch(request, server.Url("/stall"));
+    EXPECT_EQ(got.end, tHttpEnd::Stalled);
+    EXPECT_EQ(got.declared, std::optional<std::uint64_t>(1000)); // the headers did come
+    EXPECT_LT(tClock::now() - start, 5s);
+  }
+  {
+    tHttpRequest request;
+    request.SetSilenceLimit(1s);
+    const tFetch got = Fetch(request, server.Url("/drip"));
+    EXPECT_EQ(got.end, tHttpEnd::Complete);
+    EXPECT_TRUE(got.body == small);
+  }
 }
 
-TEST(HttpRequest, WaitCallbackStopsAnOpenThatGetsNoAnswer) {
+// The limit covers the wait for the final answer's headers: a listener that never answers
+// ends the request on time, and the request is ended, not left running.
+TEST(HttpRequest, LimitEndsAWaitThatGetsNoAnswer) {
   SilentListener silent;
   tHttpRequest request;
-  tGiveUpAfter wait(300ms);
   const auto start = tClock::now();
-  EXPECT_EQ(request.Open(silent.Url(), wait.Callback()), tHttpStatus::Stopped);
+  const tFetch got = Fetch(request, silent.Url(), 300ms);
+  EXPECT_EQ(got.end, tHttpEnd::TimedOut);
   EXPECT_LT(tClock::now() - start, 5s);
-  EXPECT_GE(wait.calls, 2);
+  EXPECT_GE(tClock::now() - start, 250ms);
   EXPECT_EQ(request.StatusText(), QString());
+  EXPECT_FALSE(request.IsRunning());
 }
 
-TEST(HttpRequest, HeldBodyGoesOnWhenTheGateOpens) {
+// A request moves on whatever event loop runs: here a nested one, as a modal dialog's.
+TEST(HttpRequest, NestedEventLoopMovesTheRequest) {
   LoopbackServer server;
   const QByteArray body = LoopbackServer::Pattern(200000);
   server.Answer("/gated", tServerAnswer::Gated(body, 50000));
   tHttpRequest request;
-  ASSERT_EQ(request.Open(server.Url("/gated")), tHttpStatus::Ok);
-  ASSERT_TRUE(server.WaitUntilHeld());
-
-  // Everything before the gate arrives; then reading waits until the caller stops it.
-  QByteArray got;
-  char buffer[32768];
-  tReadResult r{tHttpStatus::Ok, 0};
-  while ((r = request.Read(buffer, sizeof buffer, tGiveUpAfter(300ms).Callback())).status ==
-         tHttpStatus::Ok)
-    got.append(buffer, r.count);
-  EXPECT_EQ(r.status, tHttpStatus::Stopped);
-  EXPECT_EQ(got.size(), 50000);
-
-  server.OpenGate();
-  const tBody rest = ReadAll(request, sizeof buffer);
-  EXPECT_EQ(rest.last, tHttpStatus::End);
-  EXPECT_TRUE(got + rest.bytes == body);
+  tFetch got;
+  QEventLoop outer;
+  QEventLoop *innermost = &outer;
+  request.SetHandlers({{},
+                       [&](const char *data, std::size_t size) {
+                         got.body.append(data, static_cast<qsizetype>(size));
+                         return true;
+                       },
+                       [&](tHttpEnd end) {
+                         got.end = end;
+                         got.ended = true;
+                         innermost->quit();
+                       }});
+  ASSERT_TRUE(request.Start(server.Url("/gated")));
+  qsizetype beforeGate = -1;
+  bool endedInNested = false;
+  // An event of the outer loop runs a loop of its own, as a button's handler opens a dialog.
+  QTimer::singleShot(0, &outer, [&] {
+    QEventLoop nested;
+    innermost = &nested;
+    QTimer::singleShot(300ms, &nested, [&] {
+      beforeGate = got.body.size();
+      server.OpenGate();
+    });
+    QTimer::singleShot(10s, &nested, &QEventLoop::quit);
+    nested.exec();
+    innermost = &outer;
+    endedInNested = got.ended;
+    outer.quit();
+  });
+  outer.exec();
+  EXPECT_EQ(beforeGate, 50000); // what came before the gate came while the nested loop ran
+  EXPECT_TRUE(endedInNested);
+  EXPECT_EQ(got.end, tHttpEnd::Complete);
+  EXPECT_TRUE(got.body == body);
 }
 
-TEST(HttpRequest, EndlessBodyOpensAtOnceAndCloses) {
+TEST(HttpRequest, EndlessBodyClosesWithoutAnEnd) {
   LoopbackServer server;
   server.Answer("/endless", tServerAnswer::Endless());
   tHttpRequest request;
-  const auto start = tClock::now();
-  ASSERT_EQ(request.Open(server.Url("/endless")), tHttpStatus::Ok);
-  EXPECT_EQ(request.DeclaredLength(), std::nullopt);
-  QByteArray got;
-  char buffer[32768];
-  while (got.size() < 1000000) {
-    const tReadResult r = request.Read(buffer, sizeof buffer);
-    ASSERT_EQ(r.status, tHttpStatus::Ok);
-    got.append(buffer, r.count);
-  }
-  EXPECT_TRUE(got == LoopbackServer::Pattern(got.size()));
+  const tFetch got = Fetch(request, server.Url("/endless"), std::nullopt, 20s, 1000000);
+  EXPECT_EQ(got.declared, std::nullopt);
+  EXPECT_EQ(got.end, tHttpEnd::Declined);
+  EXPECT_TRUE(got.body == LoopbackServer::Pattern(got.body.size()));
+
+  // Closed in the middle: no end is reported afterwards.
+  bool ended = false;
+  QEventLoop loop;
+  request.SetHandlers({{}, [&](const char *, std::size_t) {
+                         loop.quit();
+                         return true;
+                       },
+                       [&](tHttpEnd) { ended = true; }});
+  ASSERT_TRUE(request.Start(server.Url("/endless")));
+  loop.exec();
   request.Close();
-  EXPECT_LT(tClock::now() - start, 10s);
-  EXPECT_EQ(request.Read(buffer, sizeof buffer).status, tHttpStatus::Failed); // closed
+  QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(ended);
 }
 
 TEST(HttpRequest, VerifiesTheServerCertificate) {
@@ -274,15 +323,14 @@ TEST(HttpRequest, VerifiesTheServerCertificate) {
   server.Answer("/tls", tServerAnswer::Ok(body));
   {
     tHttpRequest::SetCaFile(server.CaFile());
-    tHttpRequest request;
-    ASSERT_EQ(request.Open(server.Url("/tls")), tHttpStatus::Ok);
-    const tBody got = ReadAll(request, 32768);
-    EXPECT_EQ(got.last, tHttpStatus::End);
-    EXPECT_TRUE(got.bytes == body);
+    const tFetch got = Fetch(server.Url("/tls"));
+    EXPECT_EQ(got.end, tHttpEnd::Complete);
+    EXPECT_TRUE(got.body == body);
   }
   {
     tHttpRequest::SetCaFile({}); // the system's authorities do not know the test certificate
-    tHttpRequest request;
-    EXPECT_EQ(request.Open(server.Url("/tls")), tHttpStatus::Failed);
+    const tFetch got = Fetch(server.Url("/tls"));
+    EXPECT_EQ(got.end, tHttpEnd::Failed);
+    EXPECT_EQ(got.headerCalls, 0);
   }
 }

@@ -7,6 +7,7 @@
 #include "download/FrmURL.h"
 #include "download/SaveDialog.h"
 #include "download/TextLabel.h"
+#include "download/UrlChecks.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Gauge.h"
@@ -19,7 +20,9 @@
 #include "support/ModalAnswer.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -837,26 +840,116 @@ TEST_F(StopTest, AScreenReadersPressOnStopReturnsAtOnce) {
   EXPECT_EQ(window->LastOutcome().end, deStopped);
 }
 
-TEST_F(MainWindowTest, ChunksGetTheirMessagesProcessedAndWaitsProcessAtOnce) {
-  TfrmURL *window = Open();
-  bool delivered = false;
-  const auto post = [&] {
-    delivered = false;
-    QMetaObject::invokeMethod(
-        window, [&] { delivered = true; }, Qt::QueuedConnection);
+// A modal window that F1 opens stands open for hold, with its own loop, as About does.
+void HoldModalFromF1(std::chrono::milliseconds hold) {
+  ShowAboutProc = [hold] {
+    QDialog about;
+    QTimer::singleShot(hold, &about, &QDialog::accept);
+    about.exec();
   };
-  // Chunk after chunk, from a processing on: a posted message is delivered after a short while.
-  window->ProcessMessages(pwNow);
-  post();
-  QElapsedTimer guard;
-  guard.start();
-  while (!delivered && guard.elapsed() < 10000)
-    window->ProcessMessages(pwAfterChunk);
-  EXPECT_TRUE(delivered);
-  // A wait for data processes at once, even right after a processing.
-  post();
-  window->ProcessMessages(pwNow);
-  EXPECT_TRUE(delivered);
+}
+
+// Clicks the visible button captioned caption of dialog, if the dialog is still there.
+void ClickLater(QWidget *dialog, std::chrono::milliseconds after, const QString &caption) {
+  QTimer::singleShot(after, dialog, [dialog, caption] {
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+      if (button->isVisible() && tModalAnswer::PlainCaption(button->text()) == caption) {
+        button->click();
+        return;
+      }
+  });
+}
+
+// A window held open during a transfer does not hold the transfer: the server drops a
+// connection on which nothing was read for 2 s, and the window stays open 4 s, whether it is
+// About (F1) or the Stop question answered "No".
+TEST_F(MainWindowTest, AModalWindowHeldOpenDoesNotStallTheTransfer) {
+  using namespace std::chrono_literals;
+  const QByteArray body = LoopbackServer::Pattern(24 * 1024 * 1024);
+  tServerAnswer answerOfServer = tServerAnswer::Drip(body, 64 * 1024, 12ms); // about 5 s
+  answerOfServer.sendTimeout = 2s;
+  server_.Answer("/slow.bin", answerOfServer);
+  enum tHeld { hdAbout, hdStopQuestion };
+  for (const tHeld held : {hdAbout, hdStopQuestion}) {
+    SCOPED_TRACE(held == hdAbout ? "About" : "the Stop question");
+    TfrmURL *window = Open();
+    const QString target = Path(QStringLiteral("slow.bin"));
+    QFile::remove(target);
+    HoldModalFromF1(4s);
+    tModalAnswer answer;
+    ChooseInSaveDialog(answer, target);
+    answer.ClickButton(QStringLiteral("Yes")); // create the file
+    std::uint64_t atOpen = 0, atClose = 0;
+    if (held == hdStopQuestion)
+      answer.Run([](QWidget *question) { ClickLater(question, 4s, QStringLiteral("No")); });
+    else
+      answer.Run([](QWidget *) {}); // it closes by itself
+    When([this] { return window_ && window_->Page() == pgLoad; },
+         [&] {
+           atOpen = window_->LastOutcome().bytesWritten;
+           if (held == hdAbout)
+             QTest::keyClick(window_, Qt::Key_F1);
+           else
+             window_->btnStop->click();
+           atClose = window_->LastOutcome().bytesWritten;
+         });
+    Download(server_.Url("/slow.bin"));
+    EXPECT_FALSE(answer.AnyUnexpected());
+    EXPECT_EQ(window->LastOutcome().end, deCompleted);
+    EXPECT_GT(atClose, atOpen + 8 * 1024 * 1024); // the bytes came while it was open
+    EXPECT_TRUE(ReadFile(target) == body);
+    EXPECT_EQ(window->Page(), pgWork);
+  }
+  ShowAboutProc = &TfrmURL::ShowAbout;
+}
+
+// The Stop question still open when the transfer completes closes by itself; the download is
+// complete and nothing else is asked.
+TEST_F(StopTest, TheStopQuestionClosesWhenTheTransferEnds) {
+  TfrmURL *window = Open();
+  const QString target = Path(QStringLiteral("big.bin"));
+  tModalAnswer answer;
+  bool questionGone = false;
+  WhenHeld(answer, target, [&] {
+    QTimer::singleShot(300, [this] { server_.OpenGate(); });
+    window_->btnStop->click(); // returns once the question has closed
+    questionGone = !QApplication::activeModalWidget();
+  });
+  answer.Run([](QWidget *) {}); // the question is seen, and left open
+  Download(Url());
+  EXPECT_TRUE(questionGone);
+  ASSERT_EQ(answer.Seen().size(), 3u);
+  EXPECT_EQ(answer.Seen()[2].text, kAbortQuestion);
+  EXPECT_EQ(window->LastOutcome().end, deCompleted);
+  EXPECT_EQ(ReadFile(target), body_);
+  EXPECT_FALSE(StopRequested);
+  // A click that comes after the end (Enter on Stop is delivered a moment later) asks nothing.
+  window->btnStop->click();
+  EXPECT_EQ(answer.Seen().size(), 3u);
+}
+
+// A modal window open over the check does not fail it: the answer that comes meanwhile is
+// taken once the window closes, and the save dialog follows.
+TEST_F(MainWindowTest, TheCheckGoesOnUnderAModalWindow) {
+  using namespace std::chrono_literals;
+  tServerAnswer late = tServerAnswer::Ok("late");
+  late.headerDelay = 500ms;
+  server_.Answer("/late.txt", late);
+  TfrmURL *window = Open();
+  CheckTimeLimit = 1s; // shorter than the window stays open
+  HoldModalFromF1(2s);
+  When([this] { return window_ && window_->Page() == pgCheck; },
+       [this] { QTest::keyClick(window_, Qt::Key_F1); });
+  tModalAnswer answer;
+  answer.Run([](QWidget *) {}); // the stand-in for About closes by itself
+  answer.Run([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  Download(server_.Url("/late.txt"));
+  CheckTimeLimit = kCheckTimeLimit;
+  ShowAboutProc = &TfrmURL::ShowAbout;
+  ASSERT_EQ(answer.Seen().size(), 2u);
+  EXPECT_EQ(answer.Seen()[0].className, QStringLiteral("QDialog"));
+  EXPECT_EQ(answer.Seen()[1].className, QStringLiteral("TSaveDialog"));
+  EXPECT_EQ(History(window).value(0), server_.Url("/late.txt"));
 }
 
 TEST_F(StopTest, TheLoadPageShowsTheGaugeOrTheBarWithTheCount) {

@@ -64,12 +64,9 @@ int RunProgram(TApplication &application, const QString &guardName, const QStrin
     // 5. Let the windows catch up: the splash is on the screen and painted.
     WaitUntilShown(frmLoading, kSplashShowLimit);
 
-    // 6. The connection probe, within its time limit. The windows keep processing their
-    // messages meanwhile: the splash repaints, and the desktop sees a program that answers.
-    ProbeInternet([] {
-      QCoreApplication::processEvents();
-      return true;
-    });
+    // 6. The connection probe, within its time limit. The event loop runs meanwhile: the
+    // splash repaints, and the desktop sees a program that answers.
+    ProbeInternet();
 
     // 7. The log path, as initialisation gave it.
     LogPath = LogPathForExecutable();

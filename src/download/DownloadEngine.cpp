@@ -6,9 +6,10 @@
 #include "platform/HttpRequest.h"
 
 #include <QLocale>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QThread>
-#include <memory>
+#include <exception>
 #include <optional>
 
 std::chrono::milliseconds DownloadStallLimit = kStallLimit;
@@ -22,26 +23,155 @@ QLocale CountLocale() {
   return locale;
 }
 
-// Measures how long the server has been silent: the time spent waiting for data since the
-// last bytes arrived, less the time spent processing messages (a modal Stop question
-// pauses the transfer, and that pause is not the server's silence).
-class tSilenceClock {
+// One call of DownloadToFile: the request, the file and the view, tied together by the
+// request's handlers, while a local event loop waits for the end. The handlers of the
+// request run inside libcurl; what the view throws there is kept and thrown again once the
+// request and the file are closed.
+class tTransferRun {
 public:
-  using tClock = std::chrono::steady_clock;
-  void StartWaiting() { mark_ = tClock::now(); }
-  void DataArrived() { silent_ = {}; }
-  // Adds the time since the last mark; true when the silence has reached the limit.
-  bool Expired() {
-    const tClock::time_point now = tClock::now();
-    silent_ += now - mark_;
-    mark_ = now;
-    return silent_ >= DownloadStallLimit;
+  tTransferRun(tProgressView &view, tDownloadOutcome &outcome) : view_(view), outcome_(outcome) {}
+
+  tDownloadEnd Run(const QString &url) {
+    request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
+                          [this](const char *data, std::size_t size) {
+                            return Guarded([&] { return Data(data, size); });
+                          },
+                          [this](tHttpEnd end) { Ended(end); }});
+    request_.SetSilenceLimit(DownloadStallLimit);
+    if (!request_.Start(url)) return deOpenFailed;
+    {
+      const auto finish = qScopeGuard([this] { Finish(); });
+      running_ = true;
+      wait_.exec();
+    }
+    if (error_) std::rethrow_exception(error_);
+    return *end_;
+  }
+
+  bool Running() const { return running_; }
+
+  // Stop was confirmed: the transfer ends now, also while the server is silent.
+  void StopNow() {
+    if (!end_) end_ = deStopped;
+    wait_.quit();
   }
 
 private:
-  tClock::duration silent_{};
-  tClock::time_point mark_{};
+  template <typename tCall> bool Guarded(const tCall &call) {
+    try {
+      return call();
+    } catch (...) {
+      error_ = std::current_exception();
+      wait_.quit();
+      return false;
+    }
+  }
+
+  // The final answer has come: an error answer is a failed open; otherwise the "Load" page
+  // shows and the target file is created or emptied.
+  bool Headers() {
+    if (request_.StatusCode() >= 400) return false; // its body is no file the user asked for
+    length_ = request_.DeclaredLength();
+    opened_ = true;
+    view_.TakeLabelsOutOfRow();
+    if (!length_) {
+      view_.ShowBar();
+      view_.SetInfoText(QString::fromLatin1(kInfoDownloaded));
+      ByteCount = 0;
+    } else {
+      view_.ShowGauge(*length_);
+      view_.SetInfoText(QString::fromLatin1(kInfoRemains));
+      ByteCount = *length_;
+    }
+    ShowCount();
+    StopRequested = false;
+    view_.ShowLoadPage();
+    view_.PutLabelsBackInRow();
+
+    file_ = tFileHandle::CreateAlways(TargetFileName);
+    if (!file_.IsOpen()) {
+      end_ = deCreateFailed;
+      return false;
+    }
+    outcome_.targetTouched = file_.IsRegularFile();
+    return true;
+  }
+
+  // Body bytes: written to the file as they come, then counted chunk by chunk on the view.
+  bool Data(const char *data, std::size_t size) {
+    if (StopRequested) return Stopped();
+    if (!file_.WriteAll(data, size)) {
+      end_ = deWriteFailed;
+      return false;
+    }
+    outcome_.bytesWritten += size;
+    for (std::size_t done = 0; done < size; done += kChunkSize) {
+      const std::size_t chunk = std::min(kChunkSize, size - done);
+      if (!length_) {
+        StepProgressBar(view_, 0);
+        ByteCount += chunk;
+      } else {
+        view_.AddToGauge(chunk);
+        ByteCount = ByteCount > chunk ? ByteCount - chunk : 0;
+      }
+      ShowCount();
+      if (StopRequested) return Stopped();
+    }
+    return true;
+  }
+
+  bool Stopped() {
+    end_ = deStopped;
+    return false;
+  }
+
+  void Ended(tHttpEnd end) {
+    running_ = false;
+    if (!end_) {
+      switch (end) {
+      case tHttpEnd::Complete:
+        end_ = opened_ ? deCompleted : deOpenFailed;
+        break;
+      case tHttpEnd::Stalled:
+        end_ = deStalled;
+        break;
+      default: // failed, timed out, or declined at an error answer
+        end_ = opened_ ? deReadFailed : deOpenFailed;
+        break;
+      }
+    }
+    wait_.quit();
+    // A question still open about this transfer has no object any more.
+    if (opened_) Guarded([this] { return view_.TransferEnded(), true; });
+  }
+
+  void ShowCount() { view_.SetCountText(locale_.toString(static_cast<qulonglong>(ByteCount))); }
+
+  // Closes the request and the file on every way out. A write error that the system reports
+  // only when the file is closed is a failed write too.
+  void Finish() {
+    running_ = false;
+    request_.Close();
+    if (file_.IsOpen() && !file_.Close() && end_ == deCompleted) end_ = deWriteFailed;
+    if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
+    if (opened_) StopRequested = false;
+  }
+
+  tProgressView &view_;
+  tDownloadOutcome &outcome_;
+  tHttpRequest request_;
+  QEventLoop wait_;
+  tFileHandle file_;
+  const QLocale locale_ = CountLocale();
+  std::optional<std::uint64_t> length_;
+  std::optional<tDownloadEnd> end_;
+  bool opened_ = false;
+  bool running_ = false;
+  std::exception_ptr error_;
 };
+
+// The transfer that runs, for StopDownloadNow and DownloadRunning.
+tTransferRun *currentRun = nullptr;
 
 } // namespace
 
@@ -52,7 +182,6 @@ QString FormatCount(std::uint64_t count) {
 void StepProgressBar(tProgressView &view, std::uint16_t pause) {
   const int position = view.BarPosition();
   view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
-  view.ProcessMessages(pwAfterChunk);
   if (pause > 0) QThread::msleep(pause);
 }
 
@@ -61,101 +190,17 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
   outcome = tDownloadOutcome{};
 
-  const QString url = NormaliseUrl(DownloadUrl);
+  tTransferRun run(view, outcome);
+  tTransferRun *const outer = std::exchange(currentRun, &run);
+  const auto restore = qScopeGuard([outer] { currentRun = outer; });
+  outcome.end = run.Run(NormaliseUrl(DownloadUrl));
+  return outcome.end != deCompleted;
+}
 
-  tHttpRequest request;
-  // The window keeps painting and answering while the server is slow to answer; the page
-  // shown meanwhile (the check's) refuses to close and starts nothing new.
-  const tWaitCallback whileOpening = [&view] {
-    view.ProcessMessages(pwOpening);
-    return true;
-  };
-  if (request.Open(url, whileOpening) != tHttpStatus::Ok) return true;
-  // StopRequested is cleared on every way out once the request is open.
-  const auto clearStop = qScopeGuard([] { StopRequested = false; });
-  // An error answer is a failed open: its body is no file the user asked for.
-  if (request.StatusCode() >= 400) return true;
-  const std::optional<std::uint64_t> length = request.DeclaredLength();
+bool DownloadRunning() {
+  return currentRun && currentRun->Running();
+}
 
-  view.TakeLabelsOutOfRow();
-  view.ProcessMessages(pwNow);
-  if (!length) {
-    view.ShowBar();
-    view.SetInfoText(QString::fromLatin1(kInfoDownloaded));
-    ByteCount = 0;
-  } else {
-    view.ShowGauge(*length);
-    view.SetInfoText(QString::fromLatin1(kInfoRemains));
-    ByteCount = *length;
-  }
-  const QLocale locale = CountLocale();
-  const auto showCount = [&] {
-    view.SetCountText(locale.toString(static_cast<qulonglong>(ByteCount)));
-  };
-  showCount();
-  StopRequested = false;
-  view.ShowLoadPage();
-  view.PutLabelsBackInRow();
-  view.ProcessMessages(pwNow);
-
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  tFileHandle file = tFileHandle::CreateAlways(TargetFileName);
-  if (!file.IsOpen()) {
-    outcome.end = deCreateFailed;
-    return true;
-  }
-  outcome.targetTouched = file.IsRegularFile();
-
-  tSilenceClock silence;
-  bool stalled = false;
-  const tWaitCallback wait = [&]() -> bool {
-    if (silence.Expired()) {
-      stalled = true;
-      return false;
-    }
-    view.ProcessMessages(pwNow);
-    silence.StartWaiting();
-    return !StopRequested;
-  };
-
-  tDownloadEnd end = deCompleted;
-  for (;;) {
-    if (StopRequested) {
-      end = deStopped;
-      break;
-    }
-    silence.StartWaiting();
-    const tReadResult read = request.Read(buffer.get(), kChunkSize, wait);
-    if (read.status != tHttpStatus::Ok || read.count == 0) {
-      if (read.status == tHttpStatus::Failed)
-        end = deReadFailed;
-      else if (read.status == tHttpStatus::Stopped)
-        end = stalled ? deStalled : StopRequested ? deStopped : deReadFailed;
-      else if (length && outcome.bytesWritten != *length)
-        end = deReadFailed; // the body ended short of its declared length
-      break;
-    }
-    silence.DataArrived();
-    if (!file.WriteAll(buffer.get(), read.count)) {
-      end = deWriteFailed;
-      break;
-    }
-    outcome.bytesWritten += read.count;
-
-    if (!length) {
-      StepProgressBar(view, 0);
-      ByteCount += read.count;
-    } else {
-      view.AddToGauge(read.count);
-      ByteCount = ByteCount > read.count ? ByteCount - read.count : 0;
-    }
-    showCount();
-    view.ProcessMessages(pwAfterChunk);
-  }
-
-  // A write error that the system reports only when the file is closed is a failed write too.
-  if (!file.Close() && end == deCompleted) end = deWriteFailed;
-  request.Close();
-  outcome.end = end;
-  return end != deCompleted;
+void StopDownloadNow() {
+  if (currentRun && StopRequested) currentRun->StopNow();
 }

@@ -1,7 +1,9 @@
 // The download engine: copies the resource at DownloadUrl into the file TargetFileName in
 // 32768-byte chunks and shows the progress on a tProgressView (the main window's "Load" page).
-// It runs on the GUI thread and processes the pending messages after every chunk and while it
-// waits for data, which is how the Stop button reaches it.
+// It runs on the GUI thread, driven by the event loop: the request writes each piece of the
+// body to the file as it arrives, while a local event loop waits for the end. Every event is
+// processed meanwhile (the Stop button, F1, the close box), and a modal window that opens
+// meanwhile (About, the Stop question) does not hold the transfer up.
 #pragma once
 
 #include "download/ProgressView.h"
@@ -14,6 +16,7 @@
 // Bytes read from the network and written to the file at a time.
 inline constexpr std::size_t kChunkSize = 32768;
 // How long the server may stay silent in the middle of a body before the transfer fails.
+// Only the server's silence counts: the transfer goes on whatever window is open.
 inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(30);
 // The silence limit in force: kStallLimit, unless a test shortens it.
 extern std::chrono::milliseconds DownloadStallLimit;
@@ -53,8 +56,15 @@ struct tDownloadOutcome {
 // way out, exceptions included.
 bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr);
 
-// Steps the view's cycling bar: position + 1 while below the maximum, else 0; then processes
-// the pending messages (as after a chunk); then sleeps pause milliseconds when pause is above 0.
+// True while DownloadToFile's transfer runs: from the request's start to its end (the end
+// messages that follow are no longer part of it).
+bool DownloadRunning();
+// Ends the running transfer at once when StopRequested is set (the Stop question was
+// answered Yes), also while the server sends nothing. Nothing else is read or written.
+void StopDownloadNow();
+
+// Steps the view's cycling bar: position + 1 while below the maximum, else 0; then sleeps
+// pause milliseconds when pause is above 0. The window repaints from the event loop.
 void StepProgressBar(tProgressView &view, std::uint16_t pause);
 
 // The count as a whole number with the digits grouped by the default locale's thousands

@@ -106,11 +106,7 @@ void TfrmURL::btnDownloadClick(QObject *) {
 QString TfrmURL::CheckAddress(const QString &address) {
   // The window stays alive while the server is asked: it repaints, answers the desktop and
   // takes input as the "Check" page does (a close is refused, F1 opens the About window).
-  const tWaitCallback processMessages = [] {
-    QCoreApplication::processEvents();
-    return true;
-  };
-  if (!CheckUrl(address, processMessages)) return Text(txtWrongUrl);
+  if (!CheckUrl(address)) return Text(txtWrongUrl);
   DownloadUrl = address;
   TargetFileName = TargetNameFromUrl(address);
   return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();
@@ -211,5 +207,13 @@ bool TfrmURL::RunSaveDialog() {
 }
 
 void TfrmURL::btnStopClick(QObject *) {
-  StopRequested = ShowMessageOver(OwnerFrame(), Text(txtAbortProcess), mkQuestion);
+  // A click that arrives once the transfer has ended (a keyboard click is delivered a moment
+  // later) asks nothing.
+  if (!DownloadRunning()) return;
+  // The transfer goes on under the question. Yes ends it at once; if it ends first, the
+  // question closes by itself and its answer counts for nothing.
+  const bool stop = ShowMessageOver(OwnerFrame(), Text(txtAbortProcess), mkQuestion);
+  if (!DownloadRunning()) return;
+  StopRequested = stop;
+  StopDownloadNow();
 }

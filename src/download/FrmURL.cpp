@@ -57,12 +57,6 @@ const QString kLoadingRefusal =
 constexpr int kFadeMilliseconds = 500;
 // The shortest time between two screen updates of the progress line, the gauge and the bar.
 constexpr int kScreenIntervalMs = 16;
-// The shortest time between two message processings after chunks of a transfer. On an X
-// server one processing costs 8-15 us (it talks to the server), which is a fifth of a fast
-// transfer when done after every 32 KiB chunk; every 2 ms costs under 1 % and still lets
-// Stop, F1 and the close box act at once. A chunk that took longer is followed by a
-// processing anyway, and waits for data always process.
-constexpr qint64 kChunkProcessIntervalNs = 2'000'000;
 
 void SetTextColor(QWidget *widget, const QColor &color) {
   QPalette palette = widget->palette();
@@ -699,10 +693,8 @@ int TfrmURL::BarMaximum() const {
   return ProgressBar->maximum();
 }
 
-void TfrmURL::ProcessMessages(tProcessWhen when) {
-  if (when == pwAfterChunk && sinceProcess_.isValid() &&
-      sinceProcess_.nsecsElapsed() < kChunkProcessIntervalNs)
-    return;
-  QCoreApplication::processEvents();
-  sinceProcess_.start();
+void TfrmURL::TransferEnded() {
+  // The Stop question asks about a transfer that is over: it closes by itself, and the end
+  // is reported as usual.
+  CloseMessage(Text(txtAbortProcess));
 }

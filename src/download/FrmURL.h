@@ -120,7 +120,7 @@ public:
   int BarPosition() const override { return barPosition_; }
   int BarMaximum() const override;
   void SetBarPosition(int position) override;
-  void ProcessMessages(tProcessWhen when) override;
+  void TransferEnded() override;
 
   // Puts the pending progress values into the widgets now.
   void ApplyProgress();
@@ -194,8 +194,6 @@ private:
   bool progressDirty_ = false;
   QTimer progressTimer_;
   QElapsedTimer sinceApply_;
-  // Since the last message processing (see ProcessMessages).
-  QElapsedTimer sinceProcess_;
   // Closing: the fade runs once, and a close during it is ignored.
   bool closing_ = false;
   bool closed_ = false;

@@ -1,7 +1,7 @@
 // Looks again and again whether the probe address answers, without ever blocking: while the
 // main window says that there is no connection, it notices when the network is back.
-// Each probe runs as the start-up probe does (same address, same time limit), stepped by a
-// timer from the event loop, so the window stays as responsive as when idle.
+// Each probe runs as the start-up probe does (same address, same time limit), from the event
+// loop, so the window stays as responsive as when idle.
 #pragma once
 
 #include "platform/HttpRequest.h"
@@ -35,10 +35,9 @@ signals:
   void Answered();
 
 private:
-  void StepProbe();
+  void ProbeEnded();
 
   bool watching_ = false;
   QTimer interval_;
-  QTimer step_;
   std::unique_ptr<tHttpRequest> request_; // the probe that runs, if any
 };

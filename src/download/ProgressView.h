@@ -1,21 +1,15 @@
 // What the download engine needs of the window that shows a transfer: the "Load" page, the
-// progress line (info text, count, " byte "), a gauge or a cycling bar, and message processing.
+// progress line (info text, count, " byte "), a gauge or a cycling bar.
 // The main window implements it with its widgets; tests and benchmarks bring their own.
 //
 // The engine changes the model values (gauge progress, count text, bar position) after every
-// chunk and calls ProcessMessages after every chunk. A view should repaint at screen rate, not
-// per chunk: change the values at once, let the repaints coalesce.
+// chunk, from inside the request's handlers: a view must not open a loop of its own there.
+// It should repaint at screen rate, not per chunk: change the values at once, let the
+// repaints coalesce.
 #pragma once
 
 #include <QString>
 #include <cstdint>
-
-// When the engine asks the view to process the pending messages.
-enum tProcessWhen {
-  pwNow,        // while the "Load" page is set up, and on every wait for data
-  pwAfterChunk, // after a chunk: a view may hold the processing back for a moment
-  pwOpening,    // while the request waits for the answer's headers: the window stays alive
-};
 
 class tProgressView {
 public:
@@ -47,8 +41,7 @@ public:
   virtual int BarMaximum() const = 0;
   virtual void SetBarPosition(int position) = 0;
 
-  // Processes the pending window messages: handlers run here (the Stop button among them).
-  // After a chunk a view may skip the processing when it processed a moment ago, so that a
-  // fast transfer does not spend its time there; pwNow always processes.
-  virtual void ProcessMessages(tProcessWhen when) = 0;
+  // The transfer has ended (completed, failed or stopped), from the event loop. A question
+  // about it that is still open has no object any more.
+  virtual void TransferEnded() {}
 };

@@ -3,6 +3,8 @@
 #include "app/ProgramState.h"
 #include "platform/HttpRequest.h"
 
+#include <QEventLoop>
+
 std::chrono::milliseconds ProbeTimeLimit = kProbeTimeLimit;
 std::chrono::milliseconds CheckTimeLimit = kCheckTimeLimit;
 
@@ -14,9 +16,15 @@ QString NormaliseUrl(const QString &text) {
   return url;
 }
 
-bool CheckUrl(const QString &text, const tWaitCallback &wait, std::chrono::milliseconds limit) {
+bool CheckUrl(const QString &text, std::chrono::milliseconds limit) {
   tHttpRequest request;
-  if (request.Open(NormaliseUrl(text), wait, limit) != tHttpStatus::Ok) return false;
+  QEventLoop wait;
+  // The headers tell all; the body is not read.
+  request.SetHandlers({[] { return false; }, {}, [&wait](tHttpEnd) { wait.quit(); }});
+  if (!request.Start(NormaliseUrl(text), limit)) return false;
+  // Every event is processed meanwhile: the windows stay alive, and a modal window that
+  // opens meanwhile (About) keeps the request moving; its end is taken once it closes.
+  wait.exec();
   return IsAcceptedStatus(request.StatusText());
 }
 
@@ -29,8 +37,8 @@ QString ProbeUrl() {
   return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
 }
 
-void ProbeInternet(const tWaitCallback &wait) {
-  InternetAvailable = CheckUrl(ProbeUrl(), wait, ProbeTimeLimit);
+void ProbeInternet() {
+  InternetAvailable = CheckUrl(ProbeUrl(), ProbeTimeLimit);
 }
 
 QString TargetNameFromUrl(const QString &text) {

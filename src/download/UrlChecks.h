@@ -30,11 +30,10 @@ extern std::chrono::milliseconds CheckTimeLimit;
 QString NormaliseUrl(const QString &text);
 
 // True exactly when the normalised address answers with the status "200" or "302"
-// (after the redirections the client follows) within limit. Reads no body. While it waits
-// for the network it calls wait at least every 16 ms (the windows process their messages
-// there); a wait that returns false gives up, and the answer is false.
-bool CheckUrl(const QString &text, const tWaitCallback &wait = {},
-              std::chrono::milliseconds limit = CheckTimeLimit);
+// (after the redirections the client follows) within limit. Reads no body. It waits in a
+// local event loop: every event is processed meanwhile, and the request moves on under any
+// modal window that opens meanwhile; the answer comes once that window has closed.
+bool CheckUrl(const QString &text, std::chrono::milliseconds limit = CheckTimeLimit);
 
 // The statuses that pass the check: "200" and "302".
 bool IsAcceptedStatus(const QString &status);
@@ -42,8 +41,8 @@ bool IsAcceptedStatus(const QString &status);
 // The probe address: TARVEL_PROBE_URL when set and not empty, else kProbeUrl.
 QString ProbeUrl();
 
-// InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; wait as for CheckUrl.
-void ProbeInternet(const tWaitCallback &wait = {});
+// InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; waits as CheckUrl does.
+void ProbeInternet();
 
 // The last path piece of the normalised address, unchanged (query and escapes stay);
 // empty when the text is empty, ends in "/" or has no "/" after the host.

@@ -6,8 +6,15 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <vector>
 
 namespace {
+
+// The dialogs that are open, innermost last, with their texts.
+std::vector<std::pair<TfrmVornMsg *, QString>> &OpenDialogs() {
+  static std::vector<std::pair<TfrmVornMsg *, QString>> dialogs;
+  return dialogs;
+}
 
 // One modal show. The dialog is destroyed when its loop ends, also when an
 // exception leaves the loop; layoutDone is cleared first. The window that had the focus
@@ -19,6 +26,8 @@ bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
   QWidget *owner = QApplication::activeModalWidget();
   SetTransientOwner(dialog.get(), owner ? owner : QApplication::activeWindow());
   const auto layoutReset = qScopeGuard([] { layoutDone = false; });
+  OpenDialogs().emplace_back(dialog.get(), text);
+  const auto closed = qScopeGuard([] { OpenDialogs().pop_back(); });
   dialog->exec();
   return dialogAnswer;
 }
@@ -38,4 +47,13 @@ bool ShowMessageOver(const tOwnerFrame &ownerFrame, const QString &text, std::ui
 
 bool ConfirmExit() {
   return ShowMessageCentred(Text(txtConfirmExit), mkConfirmExit, false);
+}
+
+void CloseMessage(const QString &text) {
+  for (auto open = OpenDialogs().rbegin(); open != OpenDialogs().rend(); ++open) {
+    if (open->second != text) continue;
+    dialogAnswer = false;
+    open->first->reject();
+    return;
+  }
 }

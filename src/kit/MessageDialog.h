@@ -24,3 +24,6 @@ bool ShowMessageOver(const tOwnerFrame &ownerFrame, const QString &text, std::ui
                      bool stayOnTop = false);
 // The exit question, centred on the work area; true for "Yes".
 bool ConfirmExit();
+// Closes the innermost open message dialog that shows text, as if no button had been
+// clicked: its show operation returns false. Nothing happens when none shows it.
+void CloseMessage(const QString &text);

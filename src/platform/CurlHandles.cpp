@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-tHttpStatus CurlResult(CURLcode code) {
-  return code == CURLE_OK ? tHttpStatus::Ok : tHttpStatus::Failed;
+bool CurlOk(CURLcode code) {
+  return code == CURLE_OK;
 }
 
-tHttpStatus CurlResult(CURLMcode code) {
-  return code == CURLM_OK ? tHttpStatus::Ok : tHttpStatus::Failed;
+bool CurlOk(CURLMcode code) {
+  return code == CURLM_OK;
 }
 
 // Initialises libcurl once for the process (thread-safe); every owner below calls it.

@@ -1,14 +1,12 @@
 // Owners of libcurl's handles (easy, multi, header list): each frees its handle once and
-// cannot be copied. CurlResult turns libcurl's codes into the request's result in one place.
+// cannot be copied. CurlOk turns libcurl's codes into a result in one place.
 #pragma once
-
-#include "platform/HttpRequest.h"
 
 #include <curl/curl.h>
 
-// Ok for CURLE_OK / CURLM_OK, Failed for everything else.
-tHttpStatus CurlResult(CURLcode code);
-tHttpStatus CurlResult(CURLMcode code);
+// True for CURLE_OK / CURLM_OK, false for everything else.
+bool CurlOk(CURLcode code);
+bool CurlOk(CURLMcode code);
 
 class tCurlEasy {
 public:

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <utility>
 
 class tFileHandle {
 public:
@@ -10,6 +11,14 @@ public:
   ~tFileHandle();
   tFileHandle(const tFileHandle &) = delete;
   tFileHandle &operator=(const tFileHandle &) = delete;
+  tFileHandle(tFileHandle &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  tFileHandle &operator=(tFileHandle &&other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
 
   // Creates the file, or empties an existing one, open for reading and writing
   // (mode 0666 less the umask). An empty (closed) handle when that fails.

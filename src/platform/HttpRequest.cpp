@@ -1,11 +1,13 @@
 #include "platform/HttpRequest.h"
 
 #include "platform/CurlHandles.h"
+#include "platform/CurlLoop.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <string_view>
 
@@ -15,14 +17,7 @@ namespace {
 
 // libcurl's receive buffer: large reads keep loopback transfers as fast as the curl tool.
 constexpr long kReceiveBufferSize = 256 * 1024;
-// What the write callback keeps beyond the caller's buffer: room for two full receive
-// buffers, so that libcurl seldom has to pause (and buffer on its own) between reads.
-constexpr std::size_t kSpillSize = 2 * kReceiveBufferSize;
 using tClock = std::chrono::steady_clock;
-
-// Longest wait on the network between two calls of the wait callback: one screen frame,
-// so that a window waiting for data answers its user and the accessibility bus at once.
-constexpr int kPollMilliseconds = 16;
 
 // The address as libcurl accepts it: bytes that may not stand raw in a URL (blanks,
 // controls, non-ASCII) are percent-encoded; everything else stays as typed.
@@ -74,41 +69,35 @@ int CloseOnExec(void *, curl_socket_t socket, curlsocktype) {
   return CURL_SOCKOPT_OK;
 }
 
-bool Continue(const tWaitCallback &wait) {
-  return !wait || wait();
-}
-
 QString &CaFile() {
   static QString path;
   return path;
 }
 
-// The handles of one transfer. Members go in reverse order: the easy handle leaves the
-// multi handle first, then both are cleaned up, and the header list outlives them.
+// The handles of one transfer. The easy handle goes before the header list it points to.
 struct tTransfer {
   tCurlHeaderList headers;
-  tCurlMulti multi;
   tCurlEasy easy;
-  bool added = false;
-
-  ~tTransfer() {
-    if (added) curl_multi_remove_handle(multi.get(), easy.get());
-  }
 };
 
 } // namespace
 
-struct tHttpRequest::tImpl {
-  std::unique_ptr<tTransfer> transfer;
+struct tHttpRequest::tImpl : tCurlClient {
+  tImpl() {
+    limitTimer.setSingleShot(true);
+    answerTimer.setSingleShot(true);
+    silenceTimer.setSingleShot(true);
+    QObject::connect(&limitTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::TimedOut); });
+    QObject::connect(&answerTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::Failed); });
+    QObject::connect(&silenceTimer, &QTimer::timeout, [this] { CheckSilence(); });
+  }
 
-  // Where the write callback puts body bytes: first the caller's buffer, then the spill.
-  char *target = nullptr;
-  std::size_t targetFree = 0;
-  std::size_t targetFilled = 0;
-  std::unique_ptr<char[]> spill; // kSpillSize bytes, allocated at the first Open
-  std::size_t spillStart = 0;
-  std::size_t spillEnd = 0;
-  bool paused = false; // the write callback refused data; libcurl holds it until resumed
+  // Ends queued for delivery hold this weakly: once the request is gone they are dropped.
+  const std::shared_ptr<tImpl *> self = std::make_shared<tImpl *>(this);
+  tHandlers handlers;
+  std::shared_ptr<tCurlLoop> loop; // while a transfer runs
+  std::unique_ptr<tTransfer> transfer;
+  unsigned generation = 0; // counts the starts: an end queued for an earlier one is dropped
 
   // The answer whose headers are being received.
   bool sawLocation = false;
@@ -118,50 +107,59 @@ struct tHttpRequest::tImpl {
   // The final answer: its status code (0 until its headers are complete) and length.
   long statusCode = 0;
   std::optional<std::uint64_t> declaredLength;
-  std::uint64_t received = 0; // body bytes handed to the write callback
+  std::uint64_t received = 0; // body bytes handed to the data handler
 
-  bool done = false; // the transfer has ended, with doneCode
-  CURLcode doneCode = CURLE_OK;
+  bool declined = false;            // a handler did not want the rest
+  std::exception_ptr handlerError;  // what a handler threw inside libcurl
 
-  // Time limits of the wait for the final answer's headers.
-  tClock::time_point started{};
-  std::optional<tClock::time_point> limit;          // the whole wait, when the caller set one
-  std::optional<tClock::time_point> answerDeadline; // set once the connection stands
+  // The limits: the whole wait for the final headers, the wait for them once connected,
+  // and the silence within the body.
+  QTimer limitTimer;
+  QTimer answerTimer;
+  QTimer silenceTimer;
+  std::optional<std::chrono::milliseconds> silenceLimit;
+  std::chrono::steady_clock::time_point lastData{};
 
   static size_t OnHeader(char *data, size_t, size_t size, void *self) {
-    static_cast<tImpl *>(self)->Header(std::string_view(data, size));
-    return size;
+    return static_cast<tImpl *>(self)->Header(std::string_view(data, size)) ? size : 0;
   }
 
   static size_t OnWrite(char *data, size_t, size_t size, void *self) {
-    return static_cast<tImpl *>(self)->Write(data, size);
+    return static_cast<tImpl *>(self)->Write(data, size) ? size : 0;
   }
 
-  void Header(std::string_view line) {
-    if (statusCode != 0) return; // trailers of a chunked body
+  static int OnConnected(void *self, char *, char *, int, int) {
+    auto *d = static_cast<tImpl *>(self);
+    // The answer may take HttpResponseTimeout from the moment the first connection stands.
+    if (d->statusCode == 0 && !d->answerTimer.isActive())
+      d->answerTimer.start(HttpResponseTimeout);
+    return CURL_PREREQFUNC_OK;
+  }
+
+  // A handler's call inside libcurl: what it throws is kept for the end, and ends the
+  // transfer, since it must not pass through libcurl.
+  template <typename tCall> bool CallHandler(const tCall &call) {
+    try {
+      if (!call()) declined = true;
+    } catch (...) {
+      handlerError = std::current_exception();
+      declined = true;
+    }
+    return !declined;
+  }
+
+  bool Header(std::string_view line) {
+    if (statusCode != 0) return true; // trailers of a chunked body
     line = Trimmed(line);
     if (line.substr(0, 5) == "HTTP/") { // status line of a new answer
       sawLocation = false;
       chunked = false;
       length.reset();
-      return;
+      return true;
     }
-    if (line.empty()) { // end of this answer's headers
-      long code = 0;
-      curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &code);
-      if (code < 200) return; // an interim answer; the real one follows
-      // A redirection with a Location is followed by libcurl, so it is not final.
-      if (code >= 300 && code < 400 && code != 304 && sawLocation) return;
-      statusCode = code;
-      // 204 and 304 have no body by definition, whatever Content-Length they carry.
-      if (code == 204 || code == 304)
-        declaredLength = 0;
-      else
-        declaredLength = chunked ? std::nullopt : length;
-      return;
-    }
+    if (line.empty()) return HeadersEnded();
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) return true;
     const std::string_view name = Trimmed(line.substr(0, colon));
     const std::string_view value = Trimmed(line.substr(colon + 1));
     if (EqualsNoCase(name, "location")) {
@@ -172,73 +170,104 @@ struct tHttpRequest::tImpl {
       const QByteArray lower = QByteArray(value.data(), value.size()).toLower();
       chunked = lower.contains("chunked");
     }
+    return true;
   }
 
-  size_t Write(const char *data, size_t size) {
-    if (size > targetFree + (kSpillSize - spillEnd)) {
-      paused = true;
-      return CURL_WRITEFUNC_PAUSE;
+  // The end of one answer's headers; the final answer's go to the headers handler.
+  bool HeadersEnded() {
+    long code = 0;
+    curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &code);
+    if (code < 200) return true; // an interim answer; the real one follows
+    // A redirection with a Location is followed by libcurl, so it is not final.
+    if (code >= 300 && code < 400 && code != 304 && sawLocation) return true;
+    statusCode = code;
+    // 204 and 304 have no body by definition, whatever Content-Length they carry.
+    if (code == 204 || code == 304)
+      declaredLength = 0;
+    else
+      declaredLength = chunked ? std::nullopt : length;
+    limitTimer.stop();
+    answerTimer.stop();
+    if (silenceLimit) {
+      lastData = std::chrono::steady_clock::now();
+      silenceTimer.start(*silenceLimit);
     }
-    const std::size_t direct = std::min(size, targetFree);
-    if (direct > 0) {
-      std::memcpy(target + targetFilled, data, direct);
-      targetFilled += direct;
-      targetFree -= direct;
-    }
-    if (size > direct) {
-      std::memcpy(spill.get() + spillEnd, data + direct, size - direct);
-      spillEnd += size - direct;
-    }
+    return !handlers.headers || CallHandler(handlers.headers);
+  }
+
+  bool Write(const char *data, size_t size) {
+    if (declined) return false;
     received += size;
-    return size;
+    if (silenceLimit) lastData = std::chrono::steady_clock::now();
+    return !handlers.data || CallHandler([&] { return handlers.data(data, size); });
   }
 
-  // Runs libcurl as far as it can go without waiting. Failed when the multi handle fails.
-  tHttpStatus Perform() {
-    int running = 0;
-    if (CurlResult(curl_multi_perform(transfer->multi.get(), &running)) != tHttpStatus::Ok)
-      return tHttpStatus::Failed;
-    int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(transfer->multi.get(), &left)) {
-      if (message->msg == CURLMSG_DONE) {
-        done = true;
-        doneCode = message->data.result;
-      }
-    }
-    return tHttpStatus::Ok;
+  void CheckSilence() {
+    const auto silent = std::chrono::steady_clock::now() - lastData;
+    if (silent >= *silenceLimit)
+      GiveUp(tHttpEnd::Stalled);
+    else
+      silenceTimer.start(std::chrono::ceil<std::chrono::milliseconds>(*silenceLimit - silent));
   }
 
-  void Poll() { curl_multi_poll(transfer->multi.get(), nullptr, 0, kPollMilliseconds, nullptr); }
-
-  // The result of a transfer that has ended: End when libcurl is content and the body has
-  // the declared length, Failed otherwise.
-  tHttpStatus EndResult() const {
-    if (CurlResult(doneCode) != tHttpStatus::Ok) return tHttpStatus::Failed;
-    if (declaredLength && received != *declaredLength) return tHttpStatus::Failed;
-    return tHttpStatus::End;
+  // libcurl has finished the transfer.
+  void TransferDone(CURLcode result) override {
+    tHttpEnd end = tHttpEnd::Complete;
+    if (declined)
+      end = tHttpEnd::Declined;
+    else if (!CurlOk(result) || statusCode == 0)
+      end = tHttpEnd::Failed;
+    else if (declaredLength && received != *declaredLength)
+      end = tHttpEnd::Failed; // the body ended short of (or beyond) its declared length
+    Finish(end);
   }
 
-  std::size_t TakeSpill(char *buffer, std::size_t size) {
-    const std::size_t count = std::min(size, spillEnd - spillStart);
-    std::memcpy(buffer, spill.get() + spillStart, count);
-    spillStart += count;
-    if (spillStart == spillEnd) spillStart = spillEnd = 0;
-    return count;
+  // Ends the transfer from the event loop (a limit ran out).
+  void GiveUp(tHttpEnd end) {
+    if (transfer) Finish(end);
+  }
+
+  // Lets go of the transfer and hands its end to the end handler from the event loop, so
+  // that the handler may open dialogs or start the next request.
+  void Finish(tHttpEnd end) {
+    StopTransfer();
+    const unsigned started = generation;
+    std::exception_ptr error = std::exchange(handlerError, nullptr);
+    // Delivered through the application object, not the request: the handler may destroy
+    // the request, which must not happen inside an event delivered to the request itself.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive = std::weak_ptr<tImpl *>(self), started, end, error] {
+          const std::shared_ptr<tImpl *> living = alive.lock();
+          if (!living) return; // the request is gone
+          tImpl &d = **living;
+          if (started != d.generation) return; // closed or started again meanwhile
+          ++d.generation;
+          if (error) std::rethrow_exception(error);
+          // A copy: the handler may destroy the request, and with it the handlers.
+          if (const std::function<void(tHttpEnd)> handler = d.handlers.end) handler(end);
+        },
+        Qt::QueuedConnection);
+  }
+
+  void StopTransfer() {
+    limitTimer.stop();
+    answerTimer.stop();
+    silenceTimer.stop();
+    if (transfer && loop) loop->Remove(transfer->easy.get());
+    transfer.reset();
+    loop.reset();
   }
 
   void Reset() {
-    transfer.reset();
-    target = nullptr;
-    targetFree = targetFilled = 0;
-    spillStart = spillEnd = 0;
-    paused = sawLocation = chunked = done = false;
+    StopTransfer();
+    ++generation;
+    sawLocation = chunked = declined = false;
     length.reset();
     declaredLength.reset();
     statusCode = 0;
     received = 0;
-    doneCode = CURLE_OK;
-    limit.reset();
-    answerDeadline.reset();
+    handlerError = nullptr;
   }
 
   bool Configure(const QString &url, std::optional<std::chrono::milliseconds> waitLimit) {
@@ -248,7 +277,7 @@ struct tHttpRequest::tImpl {
     bool ok = transfer->headers.Append("Cache-Control: no-cache") &&
               transfer->headers.Append("Pragma: no-cache");
     const auto set = [&](CURLoption option, auto value) {
-      ok = ok && CurlResult(curl_easy_setopt(easy, option, value)) == tHttpStatus::Ok;
+      ok = ok && CurlOk(curl_easy_setopt(easy, option, value));
     };
     set(CURLOPT_URL, address.constData());
     set(CURLOPT_USERAGENT, kUserAgent);
@@ -273,80 +302,57 @@ struct tHttpRequest::tImpl {
     set(CURLOPT_COOKIEFILE, "");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
+    // A large receive buffer: each readiness of the socket drains what it holds, so the
+    // event loop turns once per buffer, not once per packet.
     set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     set(CURLOPT_HEADERFUNCTION, &tImpl::OnHeader);
     set(CURLOPT_HEADERDATA, static_cast<void *>(this));
     set(CURLOPT_WRITEFUNCTION, &tImpl::OnWrite);
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+    set(CURLOPT_PREREQFUNCTION, &tImpl::OnConnected);
+    set(CURLOPT_PREREQDATA, static_cast<void *>(this));
     return ok;
   }
 };
 
 tHttpRequest::tHttpRequest() : impl_(std::make_unique<tImpl>()) {}
 
-tHttpRequest::~tHttpRequest() = default;
-
-tHttpStatus tHttpRequest::Open(const QString &url, const tWaitCallback &wait,
-                               std::optional<std::chrono::milliseconds> limit) {
-  tHttpStatus result = Start(url, limit);
-  if (result != tHttpStatus::Ok) return result;
-  while ((result = Step()) == tHttpStatus::Waiting) {
-    if (!Continue(wait)) {
-      impl_->Reset();
-      return tHttpStatus::Stopped;
-    }
-    impl_->Poll();
-  }
-  return result;
+tHttpRequest::~tHttpRequest() {
+  impl_->StopTransfer();
 }
 
-tHttpStatus tHttpRequest::Start(const QString &url,
-                                std::optional<std::chrono::milliseconds> limit) {
+void tHttpRequest::SetHandlers(tHandlers handlers) {
+  impl_->handlers = std::move(handlers);
+}
+
+bool tHttpRequest::Start(const QString &url, std::optional<std::chrono::milliseconds> limit) {
   tImpl &d = *impl_;
   d.Reset();
   // libcurl would guess "http" for an address without a scheme; such an address is no
   // complete address here, and its check must fail.
   if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
       !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-    return tHttpStatus::Failed;
-  if (!d.spill) d.spill = std::make_unique<char[]>(kSpillSize);
+    return false;
   d.transfer = std::make_unique<tTransfer>();
-  d.started = tClock::now();
-  if (limit) d.limit = d.started + *limit;
-  if (!d.transfer->easy || !d.transfer->multi || !d.Configure(url, limit) ||
-      CurlResult(curl_multi_add_handle(d.transfer->multi.get(), d.transfer->easy.get())) !=
-          tHttpStatus::Ok) {
+  d.loop = tCurlLoop::Shared();
+  if (!d.transfer->easy || !d.Configure(url, limit) || !d.loop->Add(d.transfer->easy.get(), &d)) {
     d.Reset();
-    return tHttpStatus::Failed;
+    return false;
   }
-  d.transfer->added = true;
-  return tHttpStatus::Ok;
+  if (limit) d.limitTimer.start(*limit);
+  return true;
 }
 
-tHttpStatus tHttpRequest::Step() {
-  tImpl &d = *impl_;
-  if (!d.transfer) return tHttpStatus::Failed;
-  if (d.statusCode != 0) return tHttpStatus::Ok;
-  tHttpStatus result = tHttpStatus::Waiting;
-  const tClock::time_point now = tClock::now();
-  if (d.Perform() != tHttpStatus::Ok) {
-    result = tHttpStatus::Failed;
-  } else if (d.statusCode != 0) {
-    return tHttpStatus::Ok;
-  } else if (d.done || (d.limit && now >= *d.limit)) {
-    result = tHttpStatus::Failed; // ended (or failed) without a final answer, or too late
-  } else if (!d.answerDeadline) {
-    // The headers may take HttpResponseTimeout from the moment the connection stands.
-    curl_off_t connected = 0;
-    curl_easy_getinfo(d.transfer->easy.get(), CURLINFO_CONNECT_TIME_T, &connected);
-    // A connection too quick to measure still counts once the connect time is over.
-    if (connected > 0 || now - d.started >= kConnectTimeout)
-      d.answerDeadline = now + HttpResponseTimeout;
-  } else if (now > *d.answerDeadline) {
-    result = tHttpStatus::Failed;
-  }
-  if (result == tHttpStatus::Failed) d.Reset();
-  return result;
+void tHttpRequest::SetSilenceLimit(std::optional<std::chrono::milliseconds> limit) {
+  impl_->silenceLimit = limit;
+}
+
+void tHttpRequest::Close() {
+  impl_->Reset();
+}
+
+bool tHttpRequest::IsRunning() const {
+  return impl_->transfer != nullptr;
 }
 
 QString tHttpRequest::StatusText() const {
@@ -361,51 +367,8 @@ std::optional<std::uint64_t> tHttpRequest::DeclaredLength() const {
   return impl_->declaredLength;
 }
 
-tReadResult tHttpRequest::Read(char *buffer, std::size_t size, const tWaitCallback &wait) {
-  tImpl &d = *impl_;
-  if (!d.transfer) return {tHttpStatus::Failed, 0};
-  if (size == 0) return {tHttpStatus::Ok, 0};
-  if (d.spillEnd > d.spillStart) return {tHttpStatus::Ok, d.TakeSpill(buffer, size)};
-  if (d.done) return {d.EndResult(), 0};
-
-  d.target = buffer;
-  d.targetFree = size;
-  d.targetFilled = 0;
-  tReadResult result{tHttpStatus::Ok, 0};
-  while (true) {
-    if (d.paused) {
-      // libcurl hands the data it held back to the write callback right here.
-      d.paused = false;
-      if (CurlResult(curl_easy_pause(d.transfer->easy.get(), CURLPAUSE_CONT)) != tHttpStatus::Ok) {
-        result = {tHttpStatus::Failed, 0};
-        break;
-      }
-    }
-    if (d.targetFilled == 0 && d.Perform() != tHttpStatus::Ok) {
-      result = {tHttpStatus::Failed, 0};
-      break;
-    }
-    if (d.targetFilled > 0) {
-      result = {tHttpStatus::Ok, d.targetFilled};
-      break;
-    }
-    if (d.done) {
-      result = {d.EndResult(), 0};
-      break;
-    }
-    if (!Continue(wait)) {
-      result = {tHttpStatus::Stopped, 0};
-      break;
-    }
-    d.Poll();
-  }
-  d.target = nullptr;
-  d.targetFree = d.targetFilled = 0;
-  return result;
-}
-
-void tHttpRequest::Close() {
-  impl_->Reset();
+std::uint64_t tHttpRequest::Received() const {
+  return impl_->received;
 }
 
 void tHttpRequest::SetCaFile(const QString &path) {

@@ -1,5 +1,7 @@
-// A pull-style HTTP GET over libcurl's multi interface:
-// open -> final status and declared length -> read chunks into the caller's buffer -> close.
+// An HTTP GET over libcurl that runs from the event loop (see tCurlLoop): Start sends it, and
+// the request reports the final answer's headers, the body's bytes and its end through
+// handlers. Nothing blocks and nothing polls: whatever event loop runs moves it, a modal
+// dialog's included.
 #pragma once
 
 #include <QString>
@@ -21,44 +23,49 @@ extern std::chrono::milliseconds HttpResponseTimeout;
 // Redirects followed at most (http and https only).
 inline constexpr long kMaxRedirects = 20;
 
-// Called while a request waits for the network, at least every 16 ms.
-// Returning false stops the wait: the call gives up with tHttpStatus::Stopped.
-using tWaitCallback = std::function<bool()>;
-
-enum class tHttpStatus {
-  Ok,      // Open: the final answer's headers arrived. Read: bytes were read.
-  Waiting, // Step: the final answer's headers are still to come
-  End,     // Read: the body ended as declared (count is 0).
-  Failed,  // the connection or the transfer failed, or the body ended short
-  Stopped, // the wait callback asked to stop
-};
-
-struct tReadResult {
-  tHttpStatus status;
-  std::size_t count; // bytes placed in the buffer (0 unless status is Ok)
+// How a request ended.
+enum class tHttpEnd {
+  Complete, // the body ended as declared
+  Failed,   // no final answer, the connection or the transfer failed, or the body ended short
+  TimedOut, // the final answer's headers did not come within the request's limit
+  Stalled,  // the server sent no body bytes for the silence limit
+  Declined, // a handler returned false: the rest of the answer was not wanted
 };
 
 class tHttpRequest {
 public:
+  // The handlers run on the request's thread. Headers and Data run inside libcurl: they may
+  // change state and write files, but must not open an event loop of their own (a modal
+  // dialog). End runs from the event loop, once per started request; the request may be
+  // destroyed or started again from there.
+  struct tHandlers {
+    // The final answer's headers have come: StatusCode and DeclaredLength hold. False
+    // declines the body.
+    std::function<bool()> headers;
+    // Body bytes, as they arrive. False ends the request.
+    std::function<bool(const char *data, std::size_t size)> data;
+    std::function<void(tHttpEnd end)> end;
+  };
+
   tHttpRequest();
   ~tHttpRequest();
   tHttpRequest(const tHttpRequest &) = delete;
   tHttpRequest &operator=(const tHttpRequest &) = delete;
 
-  // Sends the GET (agent, no-cache headers, proxy from the environment,
-  // redirects followed with the cookies that their hops set, TLS verified) and waits
-  // for the final answer's headers.
-  // The body is not read. Ok, Failed or Stopped. With a limit, the headers must have come
-  // within that time from the call, name lookup and connection included; else Failed.
-  tHttpStatus Open(const QString &url, const tWaitCallback &wait = {},
-                   std::optional<std::chrono::milliseconds> limit = std::nullopt);
+  void SetHandlers(tHandlers handlers);
 
-  // Open without waiting: Start sends the request (Ok, or Failed when it cannot be made),
-  // then each Step runs it as far as it goes without blocking: Waiting while the headers are
-  // still to come, then Ok or Failed. The same limits apply as for Open.
-  tHttpStatus Start(const QString &url,
-                    std::optional<std::chrono::milliseconds> limit = std::nullopt);
-  tHttpStatus Step();
+  // Sends the GET (agent, no-cache headers, proxy from the environment, redirects followed
+  // with the cookies that their hops set, TLS verified). With a limit, the final answer's
+  // headers must come within that time (name lookup and connection included), else the
+  // request ends TimedOut. False, and no End, when the request cannot be made.
+  bool Start(const QString &url, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+  // Once the headers have come, the longest silence between body bytes; past it the request
+  // ends Stalled. Unset: no limit.
+  void SetSilenceLimit(std::optional<std::chrono::milliseconds> limit);
+  // Ends the request at once, without End. The destructor does it too. Not from a handler
+  // that runs inside libcurl (Headers, Data): those decline by returning false.
+  void Close();
+  bool IsRunning() const;
 
   // Final status code as text ("200"), empty when none arrived.
   QString StatusText() const;
@@ -66,18 +73,14 @@ public:
   // The body length that the final answer declares: its Content-Length when valid, and 0
   // for an answer that has no body by definition (204, 304).
   std::optional<std::uint64_t> DeclaredLength() const;
-
-  // Reads up to size bytes of the body into buffer. Waits for data, calling wait
-  // at least every 16 ms. No allocation per call.
-  tReadResult Read(char *buffer, std::size_t size, const tWaitCallback &wait = {});
-
-  // Ends the transfer and frees its handles; the destructor does it too.
-  void Close();
+  // Body bytes received so far.
+  std::uint64_t Received() const;
 
   // Trusted CA bundle for TLS (tests use their own certificate); empty = system default.
   static void SetCaFile(const QString &path);
 
-private:
   struct tImpl;
+
+private:
   std::unique_ptr<tImpl> impl_;
 };

@@ -355,6 +355,12 @@ struct LoopbackServer::tImpl {
     for (const auto &[name, value] : a.headers)
       head += name + ": " + value + "\r\n";
     head += "\r\n";
+    if (a.sendTimeout.count() > 0) {
+      const timeval limit{static_cast<time_t>(a.sendTimeout.count() / 1000),
+                          static_cast<suseconds_t>(a.sendTimeout.count() % 1000 * 1000)};
+      ::setsockopt(c.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
+    if (a.headerDelay.count() > 0 && !Pause(a.headerDelay)) return;
     if (!c.Send(head)) return;
 
     std::size_t pieceLimit = 64 * 1024;

@@ -35,6 +35,10 @@ struct tServerAnswer {
   std::chrono::milliseconds dripPause{0}; // ... with this pause before each piece
   std::optional<std::uint64_t> holdAt;    // wait at this body offset while the gate is closed
   QByteArray requiredCookie; // when set: 403 unless the request's Cookie header holds it
+  std::chrono::milliseconds headerDelay{0}; // a pause before the answer's first byte
+  // When set: a send that makes no progress this long drops the connection (as a web
+  // server's send time-out does).
+  std::chrono::milliseconds sendTimeout{0};
 
   // Ready-made answers.
   static tServerAnswer Ok(const QByteArray &body);                 // 200 with Content-Length
