@@ -84,9 +84,11 @@ struct tTransfer {
 
 struct tHttpRequest::tImpl : tCurlClient {
   tImpl() {
-    limitTimer.setSingleShot(true);
-    answerTimer.setSingleShot(true);
-    silenceTimer.setSingleShot(true);
+    // The limits are promises: a coarse timer could end a wait up to 5 % early.
+    for (QTimer *timer : {&limitTimer, &answerTimer, &silenceTimer}) {
+      timer->setSingleShot(true);
+      timer->setTimerType(Qt::PreciseTimer);
+    }
     QObject::connect(&limitTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::TimedOut); });
     QObject::connect(&answerTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::Failed); });
     QObject::connect(&silenceTimer, &QTimer::timeout, [this] { CheckSilence(); });
