@@ -45,8 +45,14 @@ QString ProbeUrl();
 // InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; wait as for CheckUrl.
 void ProbeInternet(const tWaitCallback &wait = {});
 
-// The last path piece of the normalised address, unchanged (query and escapes stay);
-// empty when the text is empty, ends in "/" or has no "/" after the host.
+// The longest file name, in bytes of UTF-8, that the file systems take.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
+// The last path piece of the normalised address as a file name: query and escapes
+// stay, control characters are left out, and a piece longer than kMaxFileNameBytes is
+// shortened between two characters, keeping its extension. Empty when the text is
+// empty, ends in "/", has no "/" after the host, or the piece is "." or ".." or holds
+// nothing but control characters.
 QString TargetNameFromUrl(const QString &text);
 
 // Index of the first item equal to text (case-sensitive), or -1.
