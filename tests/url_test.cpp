@@ -71,7 +71,8 @@ TEST(UrlChecks, TargetNameFromUrl) {
 // A name may take 255 bytes of UTF-8. A longer one is cut between two characters and
 // keeps its extension, unless that "extension" would crowd out the name.
 TEST(UrlChecks, TargetNameFromUrlShortensLongNames) {
-  const QString a251(251, u'a'), e = QStringLiteral("\u00e9"), grin = QStringLiteral("\U0001F600");
+  const QString a251(251, u'a'), e = QStringLiteral("\u00e9"), grin = QStringLiteral("\U0001F600"),
+                                 jamo = QStringLiteral("\uD7D7");
   const struct {
     QString piece, name;
   } cases[] = {
@@ -81,7 +82,11 @@ TEST(UrlChecks, TargetNameFromUrlShortensLongNames) {
       {grin.repeated(70) + ".png", grin.repeated(62) + ".png"},          // 4-byte pairs
       {QString(250, u'a') + "e\u0301.txt", QString(250, u'a') + ".txt"}, // e and its accent go
       {"." + QString(300, u'b'), "." + QString(254, u'b')},              // no extension
-      {"get.php?token=" + QString(300, u'x'),                            // a query is no extension
+      // One letter longer than a name may be (a run of trailing jamo) is cut inside.
+      {"." + jamo.repeated(100), "." + jamo.repeated(84)},
+      // A dot and a letter that fits alone: the dot is no name.
+      {".e" + QString(127, QChar(0x0301)), ""},
+      {"get.php?token=" + QString(300, u'x'), // a query is no extension
        ("get.php?token=" + QString(300, u'x')).left(255)},
   };
   for (const auto &c : cases) {

@@ -5,6 +5,7 @@
 
 #include <QStringView>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <utility>
 
 std::chrono::milliseconds ProbeTimeLimit = kProbeTimeLimit;
@@ -68,12 +69,15 @@ QString LeadingCharacters(const QString &text, qsizetype maxBytes) {
     end += units;
   }
   if (end == text.size()) return text;
-  // Back to the start of the letter whose accents the cut would part from it.
+  // Back to the start of the letter whose accents the cut would part from it, unless
+  // that letter alone would not fit either.
   QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
   graphemes.setPosition(end);
   if (!graphemes.isAtBoundary()) {
     const qsizetype start = graphemes.toPreviousBoundary();
-    if (start > 0) end = start;
+    graphemes.setPosition(end);
+    const qsizetype next = std::max(graphemes.toNextBoundary(), end);
+    if (QStringView(text).mid(start, next - start).toUtf8().size() <= maxBytes) end = start;
   }
   return text.left(end);
 }
@@ -99,10 +103,10 @@ QString TargetNameFromUrl(const QString &text) {
   if (url.endsWith(QLatin1Char('/'))) return {};
   const QStringList pieces = url.split(QLatin1Char('/'), Qt::KeepEmptyParts);
   if (pieces.size() < 4) return {};
+  const QString name = ShortenedName(WithoutControls(pieces.last()), kMaxFileNameBytes);
   // "." and ".." name folders, never a file to save.
-  const QString name = WithoutControls(pieces.last());
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
-  return ShortenedName(name, kMaxFileNameBytes);
+  return name;
 }
 
 std::int32_t IndexOfText(const QStringList &list, const QString &text) {
