@@ -51,8 +51,8 @@ inline constexpr qsizetype kMaxFileNameBytes = 255;
 // The last path piece of the normalised address as a file name: query and escapes
 // stay, control characters are left out, and a piece longer than kMaxFileNameBytes is
 // shortened between two characters, keeping its extension. Empty when the text is
-// empty, ends in "/", has no "/" after the host, or the piece is "." or ".." or holds
-// nothing but control characters.
+// empty, ends in "/" or has no "/" after the host, and when what is left of the piece
+// is nothing, "." or "..".
 QString TargetNameFromUrl(const QString &text);
 
 // Index of the first item equal to text (case-sensitive), or -1.
