@@ -595,6 +595,41 @@ TEST(AboutWindow, ProcessorLineFitsItsPanel) {
   }
 }
 
+// The system's name and the processor's come from outside (os-release, a hypervisor, a
+// device tree): text that looks like markup shows as it is, every character laid out.
+TEST(AboutWindow, SystemAndProcessorNamesShowAsPlainText) {
+  const struct {
+    const char *osRelease, *model, *name;
+  } cases[] = {
+      {"PRETTY_NAME=<b>\n", "<b>Intel</b> Core i7", "<b>"},
+      {"PRETTY_NAME=\"Debian <i>12</i> &amp; <img src=x>\"\n", "AMD <font size=9>EPYC</font>",
+       "Debian <i>12</i> &amp; <img src=x>"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.model);
+    AboutFixture fixture;
+    tAboutEnvironment environment = fixture.Environment(1);
+    const QString osRelease = QString::fromUtf8(c.osRelease);
+    environment.systemName = [osRelease] { return PrettyNameFromOsRelease(osRelease); };
+    const QString cpuinfo = QStringLiteral("processor\t: 0\nmodel name\t: %1\n").arg(c.model);
+    environment.queryProcessor = [cpuinfo] {
+      tWindowsVersionEx info;
+      ParseCpuInfo(cpuinfo, info);
+      return info;
+    };
+    TfrmAbout window("3.1", "2009-2013", environment);
+    EXPECT_EQ(window.lblWindows->text(), c.name);
+    EXPECT_TRUE(window.lblInfo->text().contains(c.model)) << window.lblInfo->text().toStdString();
+    // Markup would take the tags out of the layout (or leave nothing at all to show).
+    for (const QLabel *label : {window.lblWindows, window.lblInfo}) {
+      const int advance = label->fontMetrics().horizontalAdvance(label->text());
+      EXPECT_GE(label->sizeHint().width(), advance) << label->text().toStdString();
+    }
+    EXPECT_GE(window.lblWindows->width(),
+              window.lblWindows->fontMetrics().horizontalAdvance(c.name));
+  }
+}
+
 TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
   RecordingOpener opener;
   ProgramTitle = QStringLiteral("Tarvel");

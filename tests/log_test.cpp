@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,7 +104,10 @@ TEST(LogRecord, MessageFieldTakesFullStopThenCut) {
       {QStringLiteral("Disk full"), QStringLiteral("Disk full.")},
       {QStringLiteral("Done."), QStringLiteral("Done.")},
       {QString(), QString()},
-      {QStringLiteral("two\nlines"), QStringLiteral("two\nlines.")},
+      // Control characters would split the record or shift its fields.
+      {QStringLiteral("two\nlines"), QStringLiteral("two lines.")},
+      {QStringLiteral("a\tb\r\nc\x7f\u0085d"), QStringLiteral("a b  c  d.")},
+      {QStringLiteral("ends in a line feed\n"), QStringLiteral("ends in a line feed .")},
       {a259, a259 + u'.'},
       {a260, a260},
       {a300, a260},
@@ -127,6 +131,9 @@ TEST(LogRecord, TimeStampFollowsLocaleAndDropsMidnight) {
 TEST(LogRecord, RecordLayout) {
   EXPECT_EQ(BuildLogRecord("tarvel", "07/03/2026", 0xab12fu, "Bad value"),
             "tarvel\t07/03/2026\t000AB12F\tBad value.\r");
+  // A tab and a line feed in the message leave four fields and one record.
+  EXPECT_EQ(BuildLogRecord("tarvel", "07/03/2026", 0xab12fu, "Bad\tvalue\nin line 2"),
+            "tarvel\t07/03/2026\t000AB12F\tBad value in line 2.\r");
 }
 
 TEST(LogRecord, StateLogFollowsXdgStateHomeThenHome) {
@@ -340,6 +347,22 @@ TEST_F(ExceptionHandler, BlankLogPathMeansBesideTheExecutable) {
   Raise(std::runtime_error("here"));
   EXPECT_TRUE(ReadAll(beside).endsWith("\there.\r"));
   QFile::remove(beside);
+}
+
+// The stock box quotes the exception's message, which may hold outside text: markup in it
+// shows as it is.
+TEST(ExceptionReport, StockBoxShowsTheMessageAsPlainText) {
+  tModalAnswer answer;
+  Qt::TextFormat format = Qt::AutoText;
+  answer.Run([&format](QWidget *box) {
+    if (auto *message = qobject_cast<QMessageBox *>(box)) format = message->textFormat();
+    box->close();
+  });
+  ReportUnhandledException(std::make_exception_ptr(std::runtime_error("<b>no</b> file")));
+  ASSERT_EQ(answer.Seen().size(), 1u);
+  EXPECT_TRUE(answer.Seen()[0].text.contains("<b>no</b> file"))
+      << answer.Seen()[0].text.toStdString();
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(ExceptionHandler, ProgramGoesOnAfterAnExceptionInAClickHandler) {

@@ -23,11 +23,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -550,6 +552,43 @@ TEST_F(MainWindowTest, TheSaveDialogFilterAndExtensionFollowTheProposedName) {
   }
 }
 
+// The save dialog's questions show a file name that looks like markup as it is.
+TEST_F(MainWindowTest, TheSaveDialogsQuestionsShowTheFileNameAsItIs) {
+  // No "/" in a name: markup without closing tags.
+  const QString old = QStringLiteral("<i>old.bin"), fresh = QStringLiteral("<b>new<br>.bin");
+  QFile existing(Path(old));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  const QString missing = Path(QStringLiteral("<u>gone"));
+  const struct {
+    QString path, question;
+  } cases[] = {
+      {Path(old), TSaveDialog::ReplaceQuestion(old)},
+      {Path(fresh), TSaveDialog::CreateQuestion(fresh)},
+      {missing + QStringLiteral("/x.bin"), TSaveDialog::PathMissingText(missing)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    TSaveDialog dialog;
+    dialog.setDirectory(folder_.path());
+    tModalAnswer answer;
+    ChooseInSaveDialog(answer, c.path);
+    Qt::TextFormat format = Qt::AutoText;
+    answer.Run([&format](QWidget *box) {
+      if (auto *message = qobject_cast<QMessageBox *>(box)) format = message->textFormat();
+      QTest::keyClick(box, Qt::Key_Escape); // No, or OK
+    });
+    answer.PressEscape(); // still in the save dialog: cancel it
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    ASSERT_EQ(answer.Seen().size(), 3u);
+    EXPECT_FALSE(answer.AnyUnexpected());
+    EXPECT_EQ(answer.Seen()[1].text, c.question);
+    EXPECT_EQ(format, Qt::PlainText);
+  }
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList{old});
+}
+
 TEST_F(MainWindowTest, AFailedCheckOrAMissingNameKeepsTheBoxAndTheHistory) {
   server_.Answer("/", tServerAnswer::Ok("root"));
   server_.Answer("/gone.zip", tServerAnswer::Status(404, "missing"));
@@ -559,6 +598,7 @@ TEST_F(MainWindowTest, AFailedCheckOrAMissingNameKeepsTheBoxAndTheHistory) {
   } const cases[] = {
       {server_.Url("/gone.zip"), kWrongUrl},
       {server_.Url("/"), kBadFileName},
+      {server_.Url("/pub/.."), kBadFileName}, // the check asks for "/", which answers
       {LoopbackServer::RefusedUrl("/a.zip"), kWrongUrl},
   };
   for (const auto &c : cases) {

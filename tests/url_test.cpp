@@ -51,9 +51,49 @@ TEST(UrlChecks, TargetNameFromUrl) {
       {"", ""},
       {"http://host/a//b", "b"},
       {"go.example/out?to=http://x.example/f.zip", "f.zip"},
+      // Dot names name folders (curl would take them out of the path); a leading dot stays.
+      {"http://example.com/pub/..", ""},
+      {"http://example.com/x/.", ""},
+      {"http://host/.bashrc", ".bashrc"},
+      {"http://host/...", "..."},
+      // Control characters are left out; nothing else left means no name.
+      {"http://host/a\tb\x01\x1b.zip\x7f", "ab.zip"},
+      {"http://host/\xc2\x85r\xc2\x9f.txt", "r.txt"}, // C1 controls
+      {"http://host/\x01\r\n", ""},
+      {"http://host/.\x02.", ""},
   };
   for (const auto &[text, expected] : cases)
     EXPECT_EQ(TargetNameFromUrl(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+  EXPECT_EQ(TargetNameFromUrl(QStringLiteral("http://host/a") + QChar(0) + QStringLiteral("b.zip")),
+            "ab.zip");
+}
+
+// A name may take 255 bytes of UTF-8. A longer one is cut between two characters and
+// keeps its extension, unless that "extension" would crowd out the name.
+TEST(UrlChecks, TargetNameFromUrlShortensLongNames) {
+  const QString a251(251, u'a'), e = QStringLiteral("\u00e9"), grin = QStringLiteral("\U0001F600"),
+                                 jamo = QStringLiteral("\uD7D7");
+  const struct {
+    QString piece, name;
+  } cases[] = {
+      {a251 + ".zip", a251 + ".zip"}, // 255 bytes: as it is
+      {QString(300, u'a') + ".zip", a251 + ".zip"},
+      {e.repeated(200) + ".txt", e.repeated(125) + ".txt"},              // 2-byte letters
+      {grin.repeated(70) + ".png", grin.repeated(62) + ".png"},          // 4-byte pairs
+      {QString(250, u'a') + "e\u0301.txt", QString(250, u'a') + ".txt"}, // e and its accent go
+      {"." + QString(300, u'b'), "." + QString(254, u'b')},              // no extension
+      // One letter longer than a name may be (a run of trailing jamo) is cut inside.
+      {"." + jamo.repeated(100), "." + jamo.repeated(84)},
+      // A dot and a letter that fits alone: the dot is no name.
+      {".e" + QString(127, QChar(0x0301)), ""},
+      {"get.php?token=" + QString(300, u'x'), // a query is no extension
+       ("get.php?token=" + QString(300, u'x')).left(255)},
+  };
+  for (const auto &c : cases) {
+    const QString name = TargetNameFromUrl("http://host/dir/" + c.piece);
+    EXPECT_EQ(name, c.name) << c.piece.size() << " " << c.piece.right(8).toStdString();
+    EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
+  }
 }
 
 TEST(UrlChecks, IndexOfText) {

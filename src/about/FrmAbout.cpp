@@ -62,6 +62,7 @@ tAboutEnvironment DefaultAboutEnvironment() {
     QueryWindowsVersionEx(info);
     return info;
   };
+  environment.systemName = SystemProductName;
   return environment;
 }
 
@@ -92,9 +93,12 @@ QString HintOf(const tTextPair &pair) {
   return QStringLiteral(" ") + Text(pair) + QStringLiteral(" |");
 }
 
+// A label of plain text: the system's name and the processor's come from outside
+// (os-release, a hypervisor, a device tree) and are shown as they are, never as markup.
 QLabel *MakeLabel(QWidget *parent, const QString &text, const QColor &color,
                   const QFont &font = QFont()) {
   auto *label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
@@ -122,6 +126,7 @@ TfrmAbout::TfrmAbout(const QString &version, const QString &years,
   if (!environment_.clockSecond) environment_.clockSecond = defaults.clockSecond;
   if (!environment_.measureCpuSpeed) environment_.measureCpuSpeed = defaults.measureCpuSpeed;
   if (!environment_.queryProcessor) environment_.queryProcessor = defaults.queryProcessor;
+  if (!environment_.systemName) environment_.systemName = defaults.systemName;
   BuildControls();
   // The designed outer size, also for a filling that stops before it keeps it.
   savedWidth_ = width();
@@ -405,7 +410,7 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
   lblCopyright->setText(CopyrightLine(years));
 
   // 11. The system line: its name, and the kernel release in brackets.
-  lblWindows->setText(SystemProductName());
+  lblWindows->setText(environment_.systemName());
   lblCSDV->setText(TrimControls(KernelRelease()));
   pnlCSDV->setVisible(!lblCSDV->text().isEmpty());
 

@@ -42,15 +42,17 @@ QString AboutCaptionFor(const QString &executableFileName);
 QString FitProcessorLine(const tProcessorLine &line, const QFontMetrics &metrics, int width);
 
 // What the window takes from its surroundings: the pause between animation steps,
-// the clock's second that picks the animation, the processor's clock in MHz and the
-// texts about the processor. Tests shorten the pause, pick the second and the processor.
+// the clock's second that picks the animation, the processor's clock in MHz, the
+// texts about the processor and the system's name. Tests shorten the pause, pick the
+// second, the processor and the system.
 struct tAboutEnvironment {
   std::function<void(std::uint32_t)> pause;
   std::function<int()> clockSecond;
   std::function<double()> measureCpuSpeed;
   std::function<tWindowsVersionEx()> queryProcessor;
+  std::function<QString()> systemName;
 };
-// The real pause, local time, measurement and processor.
+// The real pause, local time, measurement, processor and system name.
 tAboutEnvironment DefaultAboutEnvironment();
 // What ShowAboutWindow gives the window it creates.
 extern tAboutEnvironment AboutEnvironment;

@@ -20,7 +20,11 @@ QString ExceptionReportText(const QString &className, const QString &message) {
 void ShowStockReport(const QString &text) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox::critical(nullptr, ProgramTitle, plain);
+  // The exception's message may quote outside text (a path, a server's answer): it
+  // shows as it is, never as markup.
+  QMessageBox box(QMessageBox::Critical, ProgramTitle, plain, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void ReportUnhandledException(std::exception_ptr exception) {

@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 QString LogMessageField(const QString &message) {
+  // A tab or a line end inside the message would shift the fields or split the record
+  // for whoever reads the log; every control character becomes a blank.
   QString field = message;
+  for (QChar &c : field)
+    if (c.category() == QChar::Other_Control) c = u' ';
   if (!field.isEmpty() && !field.endsWith(u'.')) field += u'.';
   if (field.size() > kLogMessageLength) {
     field.truncate(kLogMessageLength);

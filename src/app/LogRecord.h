@@ -11,8 +11,9 @@
 // Longest message field; longer messages are cut without a mark.
 inline constexpr int kLogMessageLength = 260;
 
-// The message with a full stop added unless it is empty or ends with one, cut
-// to its first kLogMessageLength characters.
+// The message with its control characters (tab, line ends, ...) made blanks and a
+// full stop added unless it is empty or ends with one, cut to its first
+// kLogMessageLength characters.
 QString LogMessageField(const QString &message);
 
 // The locale's short date, a blank and its long time (without a time-zone

@@ -13,6 +13,8 @@ public:
 
   // The question asked before a new file is created, for a file name (no folder).
   static QString CreateQuestion(const QString &fileName);
+  // The question asked before an existing file is replaced, for a file name (no folder).
+  static QString ReplaceQuestion(const QString &fileName);
   // The refusal of a path whose folder does not exist.
   static QString PathMissingText(const QString &path);
 

@@ -44,8 +44,14 @@ QString ProbeUrl();
 // InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; waits as CheckUrl does.
 void ProbeInternet();
 
-// The last path piece of the normalised address, unchanged (query and escapes stay);
-// empty when the text is empty, ends in "/" or has no "/" after the host.
+// The longest file name, in bytes of UTF-8, that the file systems take.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
+// The last path piece of the normalised address as a file name: query and escapes
+// stay, control characters are left out, and a piece longer than kMaxFileNameBytes is
+// shortened between two characters, keeping its extension. Empty when the text is
+// empty, ends in "/" or has no "/" after the host, and when what is left of the piece
+// is nothing, "." or "..".
 QString TargetNameFromUrl(const QString &text);
 
 // Index of the first item equal to text (case-sensitive), or -1.
