@@ -628,9 +628,18 @@ void TfrmURL::ApplyProgress() {
   if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
   if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
   if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
-  if (pendingGauge_ > 0) Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
+  if (pendingGauge_ > 0) {
+    Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
+    const std::int64_t maximum = Gauge->MaxValue();
+    launcherEntry_.SetProgress(maximum > 0 ? double(Gauge->Progress()) / double(maximum) : 1.0);
+  }
   pnlInformation->Realign();
   sinceApply_.restart();
+}
+
+void TfrmURL::EndTransferProgress() {
+  ApplyProgress();
+  launcherEntry_.Clear();
 }
 
 // The widgets take the new values at the next screen interval, not per chunk.
@@ -679,12 +688,14 @@ void TfrmURL::ShowGauge(std::uint64_t maximum) {
   pendingGauge_ = 0;
   Gauge->SetProgress(0);
   Gauge->SetMaxValue(GaugeValue(maximum));
+  launcherEntry_.SetProgress(0.0);
   pnlIndication->Realign();
 }
 
 void TfrmURL::ShowBar() {
   Gauge->hide();
   ProgressBar->show();
+  launcherEntry_.SetProgressUnknown();
   SetBarPosition(0);
   ApplyProgress();
   pnlIndication->Realign();
