@@ -99,6 +99,16 @@ TRxLabel *NewShadowLabel(QWidget *parent, const QString &caption, const QFont &f
   return label;
 }
 
+// Shrinks the label's face a pixel at a time until its text and shadow fit its width: some
+// texts are as wide as their page at the design's size.
+void ShrinkToFit(TRxLabel *label) {
+  QFont font = label->font();
+  while (label->sizeHint().width() > label->width() && font.pixelSize() > 8) {
+    font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+  }
+}
+
 // The gauge counts in signed 64 bits; a larger count stands at the largest.
 std::int64_t GaugeValue(std::uint64_t count) {
   return static_cast<std::int64_t>(
@@ -371,6 +381,7 @@ void TfrmURL::SetupControls() {
   SetControlCursor(this, 1);
   SetControlCursor(pnlNoInet, 3);
   lblNoInet->setText(Text(txtNoInternet));
+  ShrinkToFit(lblNoInet);
   SetControlCursor(btnNoInet, 2);
   SetHint(btnNoInet, kExitHint);
   btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
