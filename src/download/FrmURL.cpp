@@ -258,9 +258,12 @@ void TfrmURL::BuildControls() {
   SecretPanel->SetBackColor(clBtnFace);
   // The prompt's pace, 33 pixels a second, in 2-pixel steps: every step costs a wake-up and
   // a round trip to the window system whatever it paints, and 1-pixel steps every 30 ms
-  // would keep a core 1 % busy all day.
-  SecretPanel->SetInterval(60);
-  SecretPanel->SetStep(2);
+  // would keep a core 1 % busy all day. Natively on Wayland the compositor's answers to every
+  // step (frame done, buffer released) wake the program several times more, so there the
+  // same pace goes in 3-pixel steps every 90 ms.
+  const bool nativeWayland = !WindowsCanBePlaced();
+  SecretPanel->SetInterval(nativeWayland ? 90 : 60);
+  SecretPanel->SetStep(nativeWayland ? 3 : 2);
   pnlModeButtons->Dock(SecretPanel, dkClient);
   pnlDownload = NewPanel(pnlModeButtons, bvNone, bvNone);
   pnlDownload->resize(90, 25);
