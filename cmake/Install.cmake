@@ -48,7 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvel.example.org/)
 # The libraries the program links come from dpkg-shlibdeps; the fonts that stand in for
 # the designs' faces are no library, so they are recommended by name, and so is the
-# desktop's opener that the About window's page and mail links start.
+# desktop's opener that the About window's page and mail links start, and Qt's translations
+# (the save dialog's own texts in the user's language).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xdg-utils, qt6-translations-l10n")
 include(CPack)

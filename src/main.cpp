@@ -7,8 +7,10 @@
 #include "app/ProgramBody.h"
 #include "app/ProgramEnd.h"
 #include "kit/Glyphs.h"
+#include "kit/ProgramId.h"
 #include "kit/WindowSystem.h"
 
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -32,6 +34,12 @@ int main(int argc, char **argv) {
 
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());
+  // The desktop finds the program's entry, icon and taskbar button by its id: the Wayland
+  // app id is the desktop file's name, the X11 window class (which the desktop file's
+  // StartupWMClass names) the application's name when the first window is made. Qt reads
+  // the class once; the main window later gives the application its title as name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kProgramId));
+  QCoreApplication::setApplicationName(QString::fromLatin1(kProgramId));
 
   int exitCode = kExitAfterException;
   try {

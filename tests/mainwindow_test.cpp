@@ -16,6 +16,7 @@
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
+#include "language/Language.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
 
@@ -32,6 +33,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +193,16 @@ TEST_F(MainWindowTest, FirstPageFollowsTheConnectionProbe) {
   EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Times New Roman"));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 0x80));
+}
+
+// The Russian texts are longer: the red page's, at the design's size about as wide as the
+// page, stays whole with its shadow.
+TEST_F(MainWindowTest, TheRussianNoConnectionTextFitsItsPage) {
+  interfaceLanguage = lnRussian;
+  const auto english = qScopeGuard([] { interfaceLanguage = lnEnglish; });
+  TfrmURL *window = Open(false);
+  EXPECT_EQ(window->lblNoInet->text(), QStringLiteral("Компьютер не подключен к Интернету"));
+  EXPECT_LE(window->lblNoInet->sizeHint().width(), window->lblNoInet->width());
 }
 
 // A window manager that keeps the focus elsewhere: the window is shown but never activated.

@@ -42,6 +42,19 @@ ids=$(windows_of "$second") || fail "the second copy shows no window"
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "the second copy shows more than one window"
 geometry=$(xdotool getwindowgeometry "$ids" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "500x160" ] || fail "the second copy's window is $geometry, not 500x160"
+# Task switchers show the program's title; the class is the one the desktop file names.
+title=$(xdotool getwindowname "$ids")
+[ "$title" = "Tarvel" ] || fail "the already-running window is titled \"$title\""
+for pid in "$first" "$second"; do
+  for id in $(xdotool search --pid "$pid" 2>/dev/null); do
+    class=$(xprop -id "$id" WM_CLASS 2>/dev/null) || continue
+    case "$class" in
+      *'"org.example.Tarvel"') ;;
+      *'WM_CLASS:  not found.') ;; # a window that never became a top-level
+      *) fail "a window has the class $class" ;;
+    esac
+  done
+done
 
 xdotool windowfocus --sync "$ids" key Escape
 for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done

@@ -10,6 +10,7 @@
 #include "app/ProgramEnd.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
+#include "download/SaveDialog.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Placement.h"
@@ -17,11 +18,13 @@
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "language/Language.h"
+#include "language/TextPairs.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -95,6 +99,7 @@ TEST(IconDrawing, ScalesByHeightAndCutsOff) {
 }
 
 TEST(SplashWindow, ShowsIconAndLoadingUntilRemoved) {
+  ProgramTitle = QStringLiteral("Tarvel");
   ShowSplashWindow();
   auto *splash = qobject_cast<TfrmLoading *>(frmLoading.data());
   ASSERT_NE(splash, nullptr);
@@ -104,6 +109,7 @@ TEST(SplashWindow, ShowsIconAndLoadingUntilRemoved) {
   EXPECT_EQ(splash->pnlGeneralWork->geometry(), QRect(12, 12, 321, 84));
   EXPECT_EQ(splash->imgIcon->pixmap().size(), QSize(64, 64));
   EXPECT_EQ(splash->lblLoading->text(), "Loading");
+  EXPECT_EQ(splash->windowTitle(), "Tarvel");
   EXPECT_EQ(splash->lblLoading->font().pixelSize(), 64);
   // Against the right edge of the card's border, its full client height.
   const QRect label = splash->lblLoading->geometry();
@@ -137,6 +143,61 @@ TEST(SplashWindow, RussianCaptionIsSmaller) {
   EXPECT_EQ(splash.lblLoading->geometry().right(), 310);
 }
 
+// Start-up reads the messages locale once and every text of the run follows it: the pairs,
+// the splash's fixed caption and Qt's own texts in the save dialog.
+TEST(InterfaceLanguage, FollowsTheLocaleOfTheEnvironment) {
+  struct tCase {
+    const char *language, *lcAll, *lcMessages, *lang;
+    tLanguage expected;
+    const char *yes, *saveTitle, *splash;
+  };
+  const tCase cases[] = {
+      {"", "", "", "", lnEnglish, "Yes", "Please assign target file", "Loading"},
+      {"", "", "", "C.UTF-8", lnEnglish, "Yes", "Please assign target file", "Loading"},
+      {"", "", "", "ru_RU.UTF-8", lnRussian, "Да", "Пожалуйста, назначьте целевой файл",
+       "Загрузка  "},
+      {"", "", "ru_RU.UTF-8", "en_US.UTF-8", lnRussian, "Да", "Пожалуйста, назначьте целевой файл",
+       "Загрузка  "},
+      {"ru:en", "", "", "de_DE.UTF-8", lnRussian, "Да", "Пожалуйста, назначьте целевой файл",
+       "Загрузка  "},
+      {"en", "ru_RU.UTF-8", "", "", lnEnglish, "Yes", "Please assign target file", "Loading"},
+  };
+  const char *names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  QByteArray saved[4];
+  for (int i = 0; i < 4; ++i)
+    saved[i] = qgetenv(names[i]);
+  const auto restore = qScopeGuard([&] {
+    for (int i = 0; i < 4; ++i)
+      qputenv(names[i], saved[i]);
+    FinaliseLanguage();
+    interfaceLanguage = lnEnglish;
+  });
+  // Qt's Russian texts are there when Debian's translations package is installed.
+  const bool qtRussian =
+      QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm");
+  for (const tCase &c : cases) {
+    SCOPED_TRACE(std::string("LANGUAGE=") + c.language + " LC_ALL=" + c.lcAll +
+                 " LC_MESSAGES=" + c.lcMessages + " LANG=" + c.lang);
+    const char *values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+    for (int i = 0; i < 4; ++i)
+      qputenv(names[i], values[i]);
+    InitialiseLanguage();
+    EXPECT_EQ(interfaceLanguage, c.expected);
+    EXPECT_EQ(Text(txtYes), QString::fromUtf8(c.yes));
+    EXPECT_EQ(Text(txtAssignTargetFile), QString::fromUtf8(c.saveTitle));
+    TfrmLoading splash;
+    EXPECT_EQ(splash.lblLoading->text(), QString::fromUtf8(c.splash));
+    TSaveDialog dialog;
+    const auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    if (c.expected == lnEnglish)
+      EXPECT_EQ(lookIn->text(), "Look in:");
+    else if (qtRussian)
+      EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
+    FinaliseLanguage();
+  }
+}
+
 class RunningWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -154,6 +215,7 @@ TEST_F(RunningWindow, LooksAsDesigned) {
   EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window->lblText->text(), "Program is already running");
   EXPECT_EQ(window->lblTitle->text(), "Tarvel");
+  EXPECT_EQ(window->windowTitle(), "Tarvel");
   EXPECT_EQ(window->btnClose->text(), "Close");
   EXPECT_EQ(window->Shape->geometry(), QRect(10, 10, 480, 140));
   // Clipped to the ellipse inside its bounds.

@@ -40,9 +40,14 @@ still_running() {
   grep -q "libqwayland" "/proc/$1/maps"
 }
 
-first=$(run first)
+first=$(WAYLAND_DEBUG=1 run first)
 sleep 2
 still_running "$first" || fail "the program did not stay up under Wayland"
+# The compositor knows the program by its desktop id, and no window is titled "tarvel".
+grep -q 'set_app_id("org.example.Tarvel")' "$XDG_RUNTIME_DIR/first.log" ||
+  fail "the windows do not carry the app id org.example.Tarvel"
+grep -q 'set_app_id("tarvel")\|set_title("tarvel")' "$XDG_RUNTIME_DIR/first.log" &&
+  fail "a window carries the executable's name"
 second=$(run second)
 sleep 2
 still_running "$second" || fail "a second copy did not stay up to show its window"

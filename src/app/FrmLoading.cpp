@@ -8,6 +8,7 @@
 #include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
+#include "kit/KitState.h"
 #include "kit/RxLabel.h"
 #include "kit/WindowSystem.h"
 #include "language/Language.h"
@@ -63,6 +64,8 @@ TfrmLoading::TfrmLoading(QWidget *parent)
 
 void TfrmLoading::FormCreate() {
   WindowCreating("TfrmLoading");
+  // No caption of its own: task switchers show the program's title.
+  setWindowTitle(ProgramTitle);
   if (interfaceLanguage == lnRussian) {
     QFont font = lblLoading->font();
     font.setPointSize(36);

@@ -87,6 +87,8 @@ TfrmRunning::TfrmRunning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
 void TfrmRunning::FormCreate() {
   WindowCreating("TfrmRunning");
+  // No caption of its own: task switchers show the program's title.
+  setWindowTitle(ProgramTitle);
   PlaySoundResource(QStringLiteral("VornVirus"));
   SetControlCursor(this, 1);
   SetControlCursor(btnClose, 2);

@@ -4,9 +4,11 @@
 #include "app/GuiState.h"
 #include "app/ProgramState.h"
 #include "kit/Fonts.h"
+#include "language/Language.h"
 
 void InitialiseModules() {
   InitialiseProgramState();
+  InitialiseLanguage();
   InitialiseGuiState();
   InstallCursorSet();
   InstallFontSubstitutes();
@@ -15,5 +17,6 @@ void InitialiseModules() {
 void FinaliseModules() {
   GiveBackCursorSet();
   FinaliseGuiState();
+  FinaliseLanguage();
   FinaliseProgramState();
 }

@@ -99,6 +99,7 @@ void TfrmURL::btnDownloadClick(QObject *) {
     // handler.
     SetPage(pgWork);
     ComponentChange(cmbUrl);
+    EndTransferProgress();
     throw;
   }
 }
@@ -150,6 +151,7 @@ void TfrmURL::DownloadSequence() {
   QCoreApplication::processEvents();
 
   const bool failed = DownloadToFile(*this, &lastOutcome_);
+  EndTransferProgress();
   AnnounceDownloadEnd(this, lastOutcome_.end, TargetFileName);
   if (failed) {
     // Only a file that this transfer created or emptied may be offered for deletion; a file

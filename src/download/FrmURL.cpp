@@ -93,6 +93,16 @@ TRxLabel *NewShadowLabel(QWidget *parent, const QString &caption, const QFont &f
   return label;
 }
 
+// Shrinks the label's face a pixel at a time until its text and shadow fit its width: some
+// texts are as wide as their page at the design's size.
+void ShrinkToFit(TRxLabel *label) {
+  QFont font = label->font();
+  while (label->sizeHint().width() > label->width() && font.pixelSize() > 8) {
+    font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+  }
+}
+
 // The gauge counts in signed 64 bits; a larger count stands at the largest.
 std::int64_t GaugeValue(std::uint64_t count) {
   return static_cast<std::int64_t>(
@@ -242,9 +252,12 @@ void TfrmURL::BuildControls() {
   SecretPanel->SetBackColor(clBtnFace);
   // The prompt's pace, 33 pixels a second, in 2-pixel steps: every step costs a wake-up and
   // a round trip to the window system whatever it paints, and 1-pixel steps every 30 ms
-  // would keep a core 1 % busy all day.
-  SecretPanel->SetInterval(60);
-  SecretPanel->SetStep(2);
+  // would keep a core 1 % busy all day. Natively on Wayland the compositor's answers to every
+  // step (frame done, buffer released) wake the program several times more, so there the
+  // same pace goes in 3-pixel steps every 90 ms.
+  const bool nativeWayland = !WindowsCanBePlaced();
+  SecretPanel->SetInterval(nativeWayland ? 90 : 60);
+  SecretPanel->SetStep(nativeWayland ? 3 : 2);
   pnlModeButtons->Dock(SecretPanel, dkClient);
   pnlDownload = NewPanel(pnlModeButtons, bvNone, bvNone);
   pnlDownload->resize(90, 25);
@@ -365,6 +378,7 @@ void TfrmURL::SetupControls() {
   SetControlCursor(this, 1);
   SetControlCursor(pnlNoInet, 3);
   lblNoInet->setText(Text(txtNoInternet));
+  ShrinkToFit(lblNoInet);
   SetControlCursor(btnNoInet, 2);
   SetHint(btnNoInet, kExitHint);
   btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
@@ -622,9 +636,18 @@ void TfrmURL::ApplyProgress() {
   if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
   if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
   if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
-  if (pendingGauge_ > 0) Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
+  if (pendingGauge_ > 0) {
+    Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
+    const std::int64_t maximum = Gauge->MaxValue();
+    launcherEntry_.SetProgress(maximum > 0 ? double(Gauge->Progress()) / double(maximum) : 1.0);
+  }
   pnlInformation->Realign();
   sinceApply_.restart();
+}
+
+void TfrmURL::EndTransferProgress() {
+  ApplyProgress();
+  launcherEntry_.Clear();
 }
 
 // The widgets take the new values at the next screen interval, not per chunk.
@@ -673,12 +696,14 @@ void TfrmURL::ShowGauge(std::uint64_t maximum) {
   pendingGauge_ = 0;
   Gauge->SetProgress(0);
   Gauge->SetMaxValue(GaugeValue(maximum));
+  launcherEntry_.SetProgress(0.0);
   pnlIndication->Realign();
 }
 
 void TfrmURL::ShowBar() {
   Gauge->hide();
   ProgressBar->show();
+  launcherEntry_.SetProgressUnknown();
   SetBarPosition(0);
   ApplyProgress();
   pnlIndication->Realign();

@@ -6,6 +6,7 @@
 
 #include "download/DownloadEngine.h"
 #include "download/ProgressView.h"
+#include "kit/LauncherEntry.h"
 #include "kit/Placement.h"
 
 #include <QChar>
@@ -124,6 +125,9 @@ public:
 
   // Puts the pending progress values into the widgets now.
   void ApplyProgress();
+  // The transfer has ended: the widgets take its last values and the taskbar entry shows no
+  // progress any more (a value still pending would otherwise show it again).
+  void EndTransferProgress();
 
   // The controls, under the names of the window design.
   TRxGradientCaption *GradientCaption = nullptr;
@@ -203,4 +207,6 @@ private:
   bool downloadRunning_ = false;
   // Watches for the network while the "NoInet" page shows.
   tInternetWatch *internetWatch_ = nullptr;
+  // A transfer's progress on the program's taskbar entry; taken off when the window goes.
+  TLauncherEntry launcherEntry_;
 };

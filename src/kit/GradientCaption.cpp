@@ -102,7 +102,9 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     return action;
   };
-  add(QStringLiteral("&Move"), kMoveCommand);
+  // Where the window system alone moves windows, a move starts only from a held button,
+  // never from a menu: the item is left out there.
+  add(QStringLiteral("&Move"), kMoveCommand)->setVisible(WindowsCanBePlaced());
   add(QStringLiteral("Mi&nimize"), kMinimizeCommand);
   add(QStringLiteral("&Close\tAlt+F4"), kCloseCommand);
   systemMenu_->addSeparator();
@@ -184,6 +186,7 @@ void TRxGradientCaption::RunCommand(int command) {
   QWidget *target = window();
   switch (command) {
   case kMoveCommand:
+    if (!WindowsCanBePlaced()) break;
     // The window follows the pointer from where it is now until a click.
     keyMoving_ = true;
     dragOffset_ = QCursor::pos() - target->pos();
