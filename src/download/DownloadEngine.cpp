@@ -2,8 +2,8 @@
 
 #include "app/ProgramState.h"
 #include "download/UrlChecks.h"
-#include "platform/FileHandle.h"
 #include "platform/HttpRequest.h"
+#include "platform/PartFile.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -56,7 +56,7 @@ void StepProgressBar(tProgressView &view, std::uint16_t pause) {
   if (pause > 0) QThread::msleep(pause);
 }
 
-bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile *partFile) {
   tDownloadOutcome local;
   tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
   outcome = tDownloadOutcome{};
@@ -99,12 +99,15 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   view.ProcessMessages(pwNow);
 
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  tFileHandle file = tFileHandle::CreateAlways(TargetFileName);
-  if (!file.IsOpen()) {
+  // The caller's file, which the caller settles after a failure; or one of our own, whose
+  // partial data stays under the target's name.
+  tPartFile ownFile;
+  tPartFile &file = partFile ? *partFile : ownFile;
+  if (!file.Open(TargetFileName)) {
     outcome.end = deCreateFailed;
     return true;
   }
-  outcome.targetTouched = file.IsRegularFile();
+  outcome.targetTouched = file.HoldsPartialData();
 
   tSilenceClock silence;
   bool stalled = false;
@@ -154,7 +157,9 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
   }
 
   // A write error that the system reports only when the file is closed is a failed write too.
-  if (!file.Close() && end == deCompleted) end = deWriteFailed;
+  if (end == deCompleted && !file.Commit()) end = deWriteFailed;
+  file.Close();
+  if (end != deCompleted && !partFile) file.Keep();
   request.Close();
   outcome.end = end;
   return end != deCompleted;
