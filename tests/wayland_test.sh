@@ -43,6 +43,10 @@ still_running() {
 first=$(run first)
 sleep 2
 still_running "$first" || fail "the program did not stay up under Wayland"
+# The platform choice is the program's own: its environment, which the programs it starts
+# inherit, stays as the user gave it.
+tr '\0' '\n' <"/proc/$first/environ" | grep -q '^QT_QPA_PLATFORM=' &&
+  fail "the program put its platform choice into its environment"
 second=$(run second)
 sleep 2
 still_running "$second" || fail "a second copy did not stay up to show its window"
