@@ -61,9 +61,19 @@ TEST_F(PartFileTest, TheEndDecidesWhatTheTargetHolds) {
       ASSERT_TRUE(file.WriteAll("partial", 7));
       // While the transfer runs the user's file is as it was.
       EXPECT_EQ(ReadFile(target), c.earlier ? QByteArray("earlier") : QByteArray("<missing>"));
-      if (c.end == commit) EXPECT_TRUE(file.Commit());
-      if (c.end == keep) EXPECT_TRUE(file.Keep());
-      if (c.end == discard) file.Discard();
+      switch (c.end) {
+      case commit:
+        EXPECT_TRUE(file.Commit());
+        break;
+      case keep:
+        EXPECT_TRUE(file.Keep());
+        break;
+      case discard:
+        file.Discard();
+        break;
+      case leave:
+        break;
+      }
       // leave: the owner goes without a choice, as when an exception leaves.
     }
     EXPECT_EQ(ReadFile(target), c.expected ? QByteArray(c.expected) : QByteArray("<missing>"));

@@ -74,7 +74,14 @@ bool tPartFile::Open(const QString &target) {
         ours_ = true;
         return true;
       }
-      if (errno != EEXIST) break;
+      if (errno == EEXIST) continue;
+      // Only a folder closed to us makes the target itself the place to write; any other
+      // failure (a full disk, no such folder) would empty the user's file for nothing.
+      if (errno != EACCES && errno != EPERM) {
+        settled_ = true;
+        return false;
+      }
+      break;
     }
   }
 
@@ -111,10 +118,18 @@ bool tPartFile::Close() {
   return result == 0 || errno == EINTR;
 }
 
+bool tPartFile::RenameOverTarget() {
+  if (::rename(QFile::encodeName(temporary_).constData(),
+               QFile::encodeName(target_).constData()) != 0)
+    return false;
+  temporary_.clear();
+  return true;
+}
+
 bool tPartFile::Commit() {
   if (settled_) return false;
   if (!Close()) return false;
-  if (IsTemporary() && !Keep()) return false;
+  if (IsTemporary() && !RenameOverTarget()) return false;
   settled_ = true;
   return true;
 }
@@ -122,14 +137,9 @@ bool tPartFile::Commit() {
 bool tPartFile::Keep() {
   if (settled_) return false;
   Close();
-  if (IsTemporary()) {
-    if (::rename(QFile::encodeName(temporary_).constData(),
-                 QFile::encodeName(target_).constData()) != 0)
-      return false;
-    temporary_.clear();
-  }
+  // Should the rename fail, the data the user chose to keep stays under the temporary name.
   settled_ = true;
-  return true;
+  return !IsTemporary() || RenameOverTarget();
 }
 
 void tPartFile::Discard() {

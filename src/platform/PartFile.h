@@ -22,8 +22,10 @@ public:
   tPartFile(const tPartFile &) = delete;
   tPartFile &operator=(const tPartFile &) = delete;
 
-  // Opens the file for target: a new temporary beside it, else the target itself. Any file
-  // opened before is discarded first. False when neither could be opened.
+  // Opens the file for target: a new temporary beside it, else (the folder refuses us a new
+  // file, or the target is no regular file) the target itself. Any file opened before is
+  // discarded first. False when neither could be opened, and when the temporary failed for
+  // another reason (a full disk): the user's file is then never emptied.
   bool Open(const QString &target);
 
   bool IsOpen() const { return fd_ >= 0; }
@@ -48,12 +50,15 @@ public:
   // when closing or the rename fails; the partial data is then left for Keep or Discard.
   bool Commit();
   // The user keeps the partial data under the target's name: a temporary replaces the target.
+  // False when that rename fails; the data then stays under the temporary's name.
   bool Keep();
   // Removes the partial data: the temporary, or a regular target this open created or
   // emptied. A file the user had under the target's name is left as it was.
   void Discard();
 
 private:
+  bool RenameOverTarget();
+
   QString target_;
   QString temporary_;
   int fd_ = -1;
