@@ -51,5 +51,7 @@ kill -0 "$second" 2>/dev/null && fail "Escape did not end the second copy"
 wait "$second"; code=$?
 [ "$code" -eq 0 ] || fail "the second copy ended with exit code $code"
 kill -0 "$first" 2>/dev/null || fail "the first copy did not survive"
-kill "$first"; wait "$first" 2>/dev/null
+# Ended from outside (a logout, `kill`), the program ends as itself: no question, code 0.
+kill -TERM "$first"; wait "$first"; code=$?
+[ "$code" -eq 0 ] || fail "SIGTERM ended the first copy with exit code $code"
 echo "ok"
