@@ -27,9 +27,12 @@ TEST(EndSignals, ATransferEndedFromOutsideLeavesTheEarlierFileAndExitsWithZero) 
   struct {
     int signal; // 0: the session's end
     bool earlier;
-  } const cases[] = {{SIGTERM, true}, {SIGTERM, false}, {SIGINT, true}, {SIGHUP, true}, {0, true}};
+    bool stopQuestionOpen = false;
+  } const cases[] = {{SIGTERM, true},  {SIGTERM, false}, {SIGINT, true},
+                     {SIGHUP, true},   {0, true},        {SIGTERM, true, true}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.earlier ? ", earlier file" : ""));
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.earlier ? ", earlier file" : "")
+                                    << (c.stopQuestionOpen ? ", Stop question open" : ""));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("big.bin"));
@@ -43,6 +46,7 @@ TEST(EndSignals, ATransferEndedFromOutsideLeavesTheEarlierFileAndExitsWithZero) 
     helper.setProcessEnvironment(environment);
     QStringList arguments{server.Url("/big.bin"), target, QString::number(kHeldAt)};
     if (c.signal == 0) arguments << QStringLiteral("quit");
+    if (c.stopQuestionOpen) arguments << QStringLiteral("question");
     helper.start(QStringLiteral(END_HELPER), arguments);
     ASSERT_TRUE(helper.waitForStarted());
     while (!helper.canReadLine() && helper.waitForReadyRead(60000)) {
