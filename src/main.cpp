@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char **argv) {
   // The command line first: help, version and a wrong option need no display and leave
@@ -27,12 +28,19 @@ int main(int argc, char **argv) {
   }
 
   // The program places and moves its own windows, which Wayland does not allow: under
-  // Wayland it asks for X11 first and takes native Wayland when no X server answers.
-  const QByteArray platform =
+  // Wayland it asks for X11 first and takes native Wayland when no X server answers. The
+  // choice goes to Qt as an argument, not through the environment, which the programs the
+  // About window starts inherit as the user's.
+  QByteArray platform =
       PlatformRequest(qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
-  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
+  QByteArray platformOption("-platform");
+  std::vector<char *> qtArguments(argv, argv + argc);
+  if (!platform.isEmpty())
+    qtArguments.insert(qtArguments.begin() + 1, {platformOption.data(), platform.data()});
+  qtArguments.push_back(nullptr);
+  int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
 
-  TApplication application(argc, argv);
+  TApplication application(qtArgumentCount, qtArguments.data());
   application.setWindowIcon(ApplicationWindowIcon());
   // The desktop finds the program's entry, icon and taskbar button by its id: the Wayland
   // app id is the desktop file's name, the X11 window class (which the desktop file's

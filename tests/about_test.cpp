@@ -2,6 +2,7 @@
 #include "about/FrmAbout.h"
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
+#include "platform/InstanceObject.h"
 #include "platform/WatchedLaunch.h"
 #include "app/Application.h"
 #include "app/ProgramState.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -193,6 +196,9 @@ TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
       {QStringLiteral("/bin/sleep 3; exit 1"), "1000", "5000", QStringLiteral("end\n"), false},
       {QStringLiteral("echo $$ > '%1'; exec /bin/sleep 60").arg(pidFile), "1000", "2500",
        QStringLiteral("end\n"), true},
+      // The program ends while the opener is still watched.
+      {QStringLiteral("echo $$ > '%1'; exec /bin/sleep 60").arg(pidFile), "5000", "1000",
+       QStringLiteral("end\n"), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ending.toStdString());
@@ -203,9 +209,10 @@ TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
     environment.insert(QStringLiteral("PATH"), openers.bin.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), openers.bin.path()); // Qt asks for one
     program.setProcessEnvironment(environment);
+    const QString guardName = QStringLiteral("opener-test-%1").arg(::getpid());
     program.start(QStringLiteral(OPENER_HELPER),
                   {QString::fromLatin1(c.watchMs), QStringLiteral("https://example.org/"),
-                   QString::fromLatin1(c.runMs)});
+                   QString::fromLatin1(c.runMs), guardName});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
@@ -223,9 +230,44 @@ TEST(Launchers, AProgramEndsQuietlyWhileItsOpenerStillRuns) {
       ASSERT_GT(pid, 0);
       // Neither ended nor left to us: the opener runs on after the program.
       EXPECT_EQ(::kill(pid, 0), 0);
+      // It holds nothing of the program's: a start right now is the first instance.
+      EXPECT_EQ(tInstanceObject(openers.bin.path(), guardName).Outcome(),
+                tInstanceObject::ioCreated);
       ::kill(pid, SIGKILL);
     }
   }
+}
+
+// The opener inherits no descriptor above 2 (not the window system's connection, the
+// network's sockets or an open file) and the environment as the program was given it.
+TEST(Launchers, AnOpenerGetsOnlyTheStandardDescriptorsAndTheUsersEnvironment) {
+  StandInOpeners openers;
+  ASSERT_TRUE(QFile::link(QStringLiteral(STANDIN_OPENER), openers.bin.filePath("xdg-open")));
+  const QString record = openers.bin.filePath(QStringLiteral("record"));
+  qputenv("STANDIN_RECORD", QFile::encodeName(record));
+  // A descriptor that would be inherited if nothing closed it.
+  const int inheritable = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 3);
+  tModalAnswer answer;
+  OpenPage(QStringLiteral("https://example.org/"));
+  ASSERT_TRUE(ProcessUntil([] { return !OpenersRunning(); }));
+  ::close(inheritable);
+  qunsetenv("STANDIN_RECORD");
+  EXPECT_TRUE(answer.Seen().empty());
+  QFile file(record);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  QStringList fds = lines.takeFirst().split(u' ');
+  fds.removeFirst(); // "fds"
+  fds.sort();
+  EXPECT_EQ(fds, (QStringList{"0", "1", "2"}));
+  QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
+  environment.append(QStringLiteral("STANDIN_RECORD=") + record);
+  environment.removeDuplicates();
+  environment.sort();
+  lines.sort();
+  EXPECT_EQ(lines, environment);
 }
 
 TEST(Launchers, ExecuteFileStartsAProgramWithOneArgumentAndNoShell) {

@@ -237,7 +237,7 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   view.OnCount = [&] {
     if (view.countTexts.size() == 4) { // the initial count and three chunks
       StopRequested = true;
-      sizeAtStop = QFileInfo(target).size();
+      sizeAtStop = QFileInfo(target + ".part").size(); // the bytes go beside the target
       countsAtStop = view.countTexts.size();
     }
   };
@@ -246,7 +246,7 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   EXPECT_EQ(outcome.end, deStopped);
   EXPECT_FALSE(StopRequested);
   EXPECT_EQ(view.countTexts.size(), countsAtStop); // nothing read after the Stop
-  EXPECT_EQ(QFileInfo(target).size(), sizeAtStop); // nothing written after it either
+  EXPECT_EQ(QFileInfo(target).size(), sizeAtStop); // nothing written after it either; kept
   EXPECT_EQ(static_cast<qint64>(outcome.bytesWritten), sizeAtStop);
   EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(sizeAtStop));
   EXPECT_TRUE(outcome.targetTouched);
@@ -447,8 +447,11 @@ TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
         if (view.countTexts.size() == 3) throw std::runtime_error("gauge broke");
       };
 
+    WriteFile(target, "earlier");
     EXPECT_THROW(Download("/file.bin"), std::runtime_error);
-    EXPECT_TRUE(QFileInfo::exists(target));
+    // The partial data goes with the exception; the earlier file stays as it was.
+    EXPECT_EQ(ReadFile(target), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.bin"});
     EXPECT_FALSE(FileIsOpen(target));
     EXPECT_FALSE(StopRequested);
     EXPECT_FALSE(DownloadRunning());

@@ -140,6 +140,11 @@ TEST(InstanceGuard, BadArgumentsAndRefusedNames) {
   }
   EXPECT_EQ(InstanceCheckMessage(icIncorrectParameter), "Incorrect parameter");
   EXPECT_EQ(InstanceCheckMessage(icAllocateFailed), "Invalid memory allocate.");
+  EXPECT_EQ(InstanceCheckMessage(icNoMarkerFolder),
+            QStringLiteral("No private folder for the mark of the running program: "
+                           "$XDG_RUNTIME_DIR, /run/user/%1 and ~/.local/state/tarvel are missing, "
+                           "not your own, or open to other users.")
+                .arg(::getuid()));
 }
 
 TEST(InstanceGuard, SameProcessAskingTwiceIsNoLongerFirst) {
@@ -276,6 +281,32 @@ TEST(MarkerFolder, OnlyAFolderOfTheUsersOwnIsUsed) {
       break;
     }
   }
+}
+
+// The account's home is looked up only when neither runtime folder serves; the folder
+// comes open, and the marker is taken relative to it.
+TEST(MarkerFolder, TheHomeIsLookedUpOnlyWhenNoRuntimeFolderServes) {
+  const uid_t uid = ::getuid();
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString runtime = root.filePath(QStringLiteral("run"));
+  LayDown(runtime, {Entry::kFolder});
+  int asked = 0;
+  const auto home = [&] {
+    ++asked;
+    return root.path();
+  };
+  const auto fromRuntime = OpenMarkerFolder(runtime, uid, QString(), home);
+  ASSERT_TRUE(fromRuntime);
+  EXPECT_EQ(fromRuntime->Path(), runtime);
+  EXPECT_EQ(asked, 0);
+  const auto fromHome = OpenMarkerFolder(QString(), uid, QString(), home);
+  ASSERT_TRUE(fromHome);
+  EXPECT_EQ(fromHome->Path(), root.filePath(QStringLiteral(".local/state/tarvel")));
+  EXPECT_EQ(asked, 1);
+  const tInstanceObject marker(fromHome->Fd(), GuardName("relative"));
+  EXPECT_EQ(marker.Outcome(), tInstanceObject::ioCreated);
+  EXPECT_TRUE(QFile::exists(tInstanceObject::FilePath(fromHome->Path(), GuardName("relative"))));
 }
 
 // Another user's files, simulated by handing them to the "nobody" account.

@@ -830,6 +830,71 @@ TEST_F(StopTest, StopThenYesOrCancelDecidesAboutThePartialFile) {
   }
 }
 
+// The end of a transfer, with and without a file the user had under the chosen name. The
+// bytes go beside the target while the transfer runs; a completed transfer replaces the
+// target, Yes to the remove question leaves the earlier file (or nothing), keeping puts the
+// partial data under the chosen name. No other file is left in the folder.
+TEST_F(StopTest, TheEndOfATransferDecidesWhatTheTargetHolds) {
+  const QByteArray cutBody = LoopbackServer::Pattern(5000);
+  server_.Answer("/whole.bin", tServerAnswer::Ok(body_));
+  server_.Answer("/cut.bin", tServerAnswer::CutShort(cutBody, 9000));
+  enum tEnd { completed, cut, stopped };
+  struct {
+    tEnd end;
+    const char *removeAnswer; // nullptr: no question
+  } const cases[] = {
+      {completed, nullptr}, {cut, "Yes"}, {cut, "Cancel"}, {stopped, "Yes"}, {stopped, "Cancel"}};
+  const QString target = Path(QStringLiteral("file.bin"));
+  for (const auto &c : cases) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "end " << c.end << ", "
+                                      << (c.removeAnswer ? c.removeAnswer : "no question")
+                                      << (earlier ? ", earlier file" : ""));
+      QFile::remove(target);
+      if (earlier) {
+        QFile mine(target);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("earlier");
+      }
+      TfrmURL *window = Open();
+      tModalAnswer answer;
+      QByteArray heldTarget;
+      if (c.end == stopped) {
+        WhenHeld(answer, target, [&] {
+          heldTarget = ReadFile(target);
+          window_->btnStop->click();
+        });
+        answer.ClickButton(QStringLiteral("Yes")); // stop
+      } else {
+        ChooseInSaveDialog(answer, target);
+        answer.ClickButton(QStringLiteral("Yes")); // create or replace
+      }
+      if (c.removeAnswer) answer.ClickButton(QString::fromLatin1(c.removeAnswer));
+      Download(c.end == completed ? server_.Url("/whole.bin")
+               : c.end == cut     ? server_.Url("/cut.bin")
+                                  : Url());
+      EXPECT_FALSE(answer.AnyUnexpected());
+      if (c.end == stopped) {
+        EXPECT_EQ(heldTarget, earlier ? QByteArray("earlier") : QByteArray());
+      }
+      if (c.removeAnswer) {
+        EXPECT_EQ(answer.Seen().back().text, kRemoveQuestion);
+      }
+      const QByteArray partial = c.end == cut ? cutBody : body_.left(kHeldAt);
+      const QByteArray expected = c.end == completed ? body_
+                                  : QByteArray(c.removeAnswer) == "Cancel"
+                                      ? partial
+                                  : earlier ? QByteArray("earlier")
+                                            : QByteArray();
+      EXPECT_EQ(QFile::exists(target), !expected.isEmpty());
+      EXPECT_EQ(ReadFile(target), expected);
+      EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
+                expected.isEmpty() ? QStringList{} : QStringList{QStringLiteral("file.bin")});
+      EXPECT_EQ(window->Page(), pgWork);
+    }
+  }
+}
+
 TEST_F(StopTest, StopAnsweredNoLetsTheTransferFinish) {
   TfrmURL *window = Open();
   const QString target = Path(QStringLiteral("big.bin"));

@@ -1,5 +1,7 @@
 // The desktop notification at the end of a download, on a session bus of the test's own
-// (dbus-daemon) with a stand-in notification service that records what it is sent.
+// (dbus-daemon) with a stand-in notification service that records what it is sent. The bus
+// reads no service folders of the machine: a notification service that the desktop installs
+// for activation (Plasma's, dunst's) must not take the notices meant for the stand-in.
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "kit/DesktopNotification.h"
@@ -7,6 +9,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -32,7 +35,13 @@ class tStandInService : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
   std::vector<tNotice> notices;
+  QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
+  int capabilityQuestions = 0;
 public slots:
+  QStringList GetCapabilities() {
+    ++capabilityQuestions;
+    return capabilities;
+  }
   uint Notify(const QString &app, uint, const QString &icon, const QString &summary,
               const QString &body, const QStringList &, const QVariantMap &, int) {
     notices.push_back({app, icon, summary, body});
@@ -67,10 +76,22 @@ protected:
   static void SetUpTestSuite() {
     ProgramTitle = QStringLiteral("Tarvel");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return;
+    // An activatable notification service on the data path, as a desktop installs one; it
+    // would never answer.
+    data_ = new QTemporaryDir;
+    QDir(data_->path()).mkpath(QStringLiteral("dbus-1/services"));
+    QFile service(data_->filePath(QStringLiteral("dbus-1/services/org.freedesktop.Notifications.service")));
+    if (service.open(QIODevice::WriteOnly))
+      service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/sleep 600\n");
+    service.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), data_->path());
     daemon_ = new QProcess;
+    daemon_->setProcessEnvironment(environment);
     daemon_->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address")});
+                   {QStringLiteral("--config-file=") + QStringLiteral(SESSION_BUS_CONFIG),
+                    QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     if (!daemon_->waitForReadyRead(20000)) return;
     address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
@@ -81,6 +102,8 @@ protected:
     daemon_->waitForFinished(10000);
     delete daemon_;
     daemon_ = nullptr;
+    delete data_;
+    data_ = nullptr;
   }
   void SetUp() override {
     if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
@@ -90,8 +113,10 @@ protected:
   }
 
   // The stand-in service on the bus, on a connection of its own.
-  void StartService() {
+  void StartService(const QStringList *capabilities = nullptr) {
+    ForgetNotificationCapabilities();
     service_ = std::make_unique<tStandInService>();
+    if (capabilities) service_->capabilities = *capabilities;
     QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("stand-in"));
     ASSERT_TRUE(bus.isConnected());
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
@@ -112,6 +137,7 @@ protected:
   }
 
   static inline QProcess *daemon_ = nullptr;
+  static inline QTemporaryDir *data_ = nullptr;
   static inline QString address_;
   std::unique_ptr<tStandInService> service_;
 };
@@ -156,6 +182,31 @@ TEST_F(NotificationTest, SentOnlyWhenTheUserIsNotLooking) {
   EXPECT_FALSE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/b.zip")));
   QTest::qWait(300);
   EXPECT_EQ(service_->notices.size(), std::size(cases));
+}
+
+// The body is markup only for a service that says it reads markup; the capabilities are
+// asked once; a control character in a file name never reaches the notice.
+TEST_F(NotificationTest, TheBodyIsMarkupOnlyWhereTheServiceReadsIt) {
+  const QStringList withMarkup{QStringLiteral("body"), QStringLiteral("body-markup")};
+  const QStringList plain{QStringLiteral("body")};
+  struct {
+    const QStringList *capabilities;
+    const char *body;
+  } const cases[] = {{&withMarkup, "Tom &amp; Jerry&lt;1&gt;.zip"},
+                     {&plain, "Tom & Jerry<1>.zip"}};
+  QWidget window;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.body);
+    StartService(c.capabilities);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(AnnounceDownloadEnd(&window, deCompleted,
+                                      QStringLiteral("/tmp/Tom & Jerry\n<1>\a.zip")));
+    ASSERT_TRUE(Received(2));
+    EXPECT_EQ(service_->notices[0].body, QString::fromUtf8(c.body));
+    EXPECT_EQ(service_->notices[1].body, QString::fromUtf8(c.body));
+    EXPECT_EQ(service_->capabilityQuestions, 1);
+    StopService();
+  }
 }
 
 // The download flow announces the end of a transfer that ran while another window was

@@ -1,8 +1,11 @@
 // A program that opens one web page the way the About window does, with the opener
 // watch given in milliseconds, and ends after a while: prints "box" for every
 // "Unable to start" box it sees (and closes it), then "end".
-// Usage: opener_helper <watch ms> <address> <run ms>
+// With a guard name it holds the instance marker of that name for its run, as the program
+// does.
+// Usage: opener_helper <watch ms> <address> <run ms> [guard name]
 #include "about/Launchers.h"
+#include "app/InstanceCheck.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +17,7 @@ int main(int argc, char **argv) {
   if (argc < 4) return 2;
   QApplication application(argc, argv);
   SetOpenerWatch(std::chrono::milliseconds(std::atoi(argv[1])));
+  if (argc > 4 && CheckFirstInstance(QString::fromLocal8Bit(argv[4]), 1) != icFirst) return 3;
   QTimer boxes;
   QObject::connect(&boxes, &QTimer::timeout, [] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {

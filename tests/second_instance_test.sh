@@ -7,8 +7,10 @@ set -u
 program="$1"
 if [ -z "${INSIDE_XVFB:-}" ]; then
   for tool in xvfb-run xdotool dbus-run-session; do command -v $tool >/dev/null || exit 77; done
-  # With a session bus of the run's own: Qt would otherwise launch one that outlives it.
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
+  # With a session bus of the run's own: Qt would otherwise launch one that outlives it. The
+  # bus starts none of the machine's services on demand.
+  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" \
+    dbus-run-session --config-file="$(dirname "$0")/support/session-bus.conf" -- "$0" "$@"
 fi
 
 export TARVEL_PROBE_URL=http://127.0.0.1:9/ # refused at once: no test touches the internet
@@ -62,5 +64,7 @@ kill -0 "$second" 2>/dev/null && fail "Escape did not end the second copy"
 wait "$second"; code=$?
 [ "$code" -eq 0 ] || fail "the second copy ended with exit code $code"
 kill -0 "$first" 2>/dev/null || fail "the first copy did not survive"
-kill "$first"; wait "$first" 2>/dev/null
+# Ended from outside (a logout, `kill`), the program ends as itself: no question, code 0.
+kill -TERM "$first"; wait "$first"; code=$?
+[ "$code" -eq 0 ] || fail "SIGTERM ended the first copy with exit code $code"
 echo "ok"

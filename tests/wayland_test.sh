@@ -48,6 +48,10 @@ grep -q 'set_app_id("org.example.Tarvel")' "$XDG_RUNTIME_DIR/first.log" ||
   fail "the windows do not carry the app id org.example.Tarvel"
 grep -q 'set_app_id("tarvel")\|set_title("tarvel")' "$XDG_RUNTIME_DIR/first.log" &&
   fail "a window carries the executable's name"
+# The platform choice is the program's own: its environment, which the programs it starts
+# inherit, stays as the user gave it.
+tr '\0' '\n' <"/proc/$first/environ" | grep -q '^QT_QPA_PLATFORM=' &&
+  fail "the program put its platform choice into its environment"
 second=$(run second)
 sleep 2
 still_running "$second" || fail "a second copy did not stay up to show its window"

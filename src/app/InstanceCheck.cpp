@@ -4,6 +4,7 @@
 #include "platform/MarkerFolder.h"
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 QString TrimGuardName(const QString &name) {
@@ -22,9 +23,9 @@ tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size) {
   const QString trimmed = TrimGuardName(name);
   if (trimmed.isEmpty() || size == 0) return icIncorrectParameter;
   // A marker folder that another user could control is no place for the marker.
-  const std::optional<QString> folder = UserMarkerFolder();
-  if (!folder) return icAllocateFailed;
-  auto marker = std::make_unique<tInstanceObject>(*folder, trimmed);
+  const std::optional<tMarkerFolder> folder = UserMarkerFolder();
+  if (!folder) return icNoMarkerFolder;
+  auto marker = std::make_unique<tInstanceObject>(folder->Fd(), trimmed);
   switch (marker->Outcome()) {
   case tInstanceObject::ioCreated:
     held->push_back(std::move(marker));
@@ -43,6 +44,12 @@ QString InstanceCheckMessage(tInstanceCheck check) {
     return QStringLiteral("Incorrect parameter");
   case icAllocateFailed:
     return QStringLiteral("Invalid memory allocate.");
+  case icNoMarkerFolder:
+    return QStringLiteral(
+               "No private folder for the mark of the running program: $XDG_RUNTIME_DIR, "
+               "/run/user/%1 and ~/.local/state/tarvel are missing, not your own, or open to "
+               "other users.")
+        .arg(::getuid());
   case icFirst:
   case icAlreadyRunning:
     break;

@@ -9,12 +9,13 @@ enum tInstanceCheck : std::uint8_t {
   icFirst,              // this call created the marker
   icAlreadyRunning,     // the marker existed already
   icIncorrectParameter, // blank name or size 0
-  icAllocateFailed,     // the marker cannot be made, or has no safe folder
+  icAllocateFailed,     // the marker cannot be made
+  icNoMarkerFolder,     // no folder of the user's own can hold the marker
 };
 
 // name is trimmed of leading and trailing characters of code 32 or below. The
 // marker lives in the user's marker folder (UserMarkerFolder: the runtime
-// folder, else a folder in the home); no safe folder makes icAllocateFailed.
+// folder, else a folder in the home); no safe folder makes icNoMarkerFolder.
 // Whatever marker comes of it is held until the process ends.
 tInstanceCheck CheckFirstInstance(const QString &name, std::int32_t size);
 

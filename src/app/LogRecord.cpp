@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,10 @@ tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mo
     fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return laNotOpened;
+  // Under the lock no other Tarvel (another user's, sharing the log beside the executable)
+  // appends between the size read here and a cut back to it; closing releases it.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   struct stat before;
   const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
   // One write: with O_APPEND the whole record lands at the end in one piece.

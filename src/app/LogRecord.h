@@ -34,7 +34,8 @@ enum tLogAppend : std::uint8_t { laWritten, laNotOpened, laNotWritten };
 
 // Appends record in the local 8-bit encoding to the file at path in one write,
 // creating the file with the given mode when missing; the file is opened for
-// this record only. A record written in part (a full disk) is cut off again.
+// this record only. A record written in part (a full disk) is cut off again; the write
+// and the cut happen under an flock, so a record that another process appends is never cut.
 tLogAppend AppendLogRecord(const QString &path, const QString &record, mode_t mode = 0644);
 
 // The log of the user's state folder: tarvel/tarvel.log under $XDG_STATE_HOME,

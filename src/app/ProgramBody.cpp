@@ -11,6 +11,7 @@
 #include "app/ProgramState.h"
 #include "download/FrmURL.h"
 #include "download/UrlChecks.h"
+#include "platform/EndSignals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,7 +85,12 @@ int RunProgram(TApplication &application, const QString &guardName, const QStrin
     // runs here. Closing frees it, and its end ends the message loop.
     auto *mainWindow = new TfrmURL();
     frmURL = mainWindow;
-    QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
+    QObject::connect(mainWindow, &QObject::destroyed, &application,
+                     [] { QCoreApplication::exit(0); });
+    // A signal (SIGTERM, SIGINT, SIGHUP) or the session's end stops a running transfer as
+    // Stop answered Yes and ends the program with code 0, without a question.
+    auto *endSignals = new tEndSignals(&application);
+    QObject::connect(endSignals, &tEndSignals::Received, mainWindow, &TfrmURL::EndNow);
     mainWindow->show();
     mainWindow->activateWindow();
     if (!address.isEmpty()) mainWindow->EnterAddress(address);

@@ -2,7 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "download/UrlChecks.h"
-#include "platform/FileHandle.h"
+#include "platform/PartFile.h"
 #include "platform/HttpRequest.h"
 
 #include <QLocale>
@@ -29,7 +29,10 @@ QLocale CountLocale() {
 // request and the file are closed.
 class tTransferRun {
 public:
-  tTransferRun(tProgressView &view, tDownloadOutcome &outcome) : view_(view), outcome_(outcome) {}
+  // The caller's file, which the caller settles after a failure; or one of our own, whose
+  // partial data stays under the target's name.
+  tTransferRun(tProgressView &view, tDownloadOutcome &outcome, tPartFile *file)
+      : view_(view), outcome_(outcome), file_(file ? *file : ownFile_), callerOwnsFile_(file) {}
 
   tDownloadEnd Run(const QString &url) {
     request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
@@ -88,12 +91,11 @@ private:
     view_.ShowLoadPage();
     view_.PutLabelsBackInRow();
 
-    file_ = tFileHandle::CreateAlways(TargetFileName);
-    if (!file_.IsOpen()) {
+    if (!file_.Open(TargetFileName)) {
       end_ = deCreateFailed;
       return false;
     }
-    outcome_.targetTouched = file_.IsRegularFile();
+    outcome_.targetTouched = file_.HoldsPartialData();
     return true;
   }
 
@@ -147,13 +149,19 @@ private:
 
   void ShowCount() { view_.SetCountText(locale_.toString(static_cast<qulonglong>(ByteCount))); }
 
-  // Closes the request and the file on every way out. A write error that the system reports
-  // only when the file is closed is a failed write too.
+  // Closes the request and the file on every way out. A completed transfer puts its file
+  // under the target's name in one step; a write error that the system reports only then is
+  // a failed write too. After an exception the partial data goes (its owner discards it).
   void Finish() {
     running_ = false;
     request_.Close();
-    if (file_.IsOpen() && !file_.Close() && end_ == deCompleted) end_ = deWriteFailed;
     if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
+    if (file_.IsOpen() && !error_) {
+      if (end_ == deCompleted && !file_.Commit()) end_ = deWriteFailed;
+      file_.Close();
+      if (end_ != deCompleted && !callerOwnsFile_) file_.Keep();
+    }
+    file_.Close();
     if (opened_) StopRequested = false;
   }
 
@@ -161,7 +169,9 @@ private:
   tDownloadOutcome &outcome_;
   tHttpRequest request_;
   QEventLoop wait_;
-  tFileHandle file_;
+  tPartFile ownFile_;
+  tPartFile &file_;
+  const bool callerOwnsFile_;
   const QLocale locale_ = CountLocale();
   std::optional<std::uint64_t> length_;
   std::optional<tDownloadEnd> end_;
@@ -185,12 +195,12 @@ void StepProgressBar(tProgressView &view, std::uint16_t pause) {
   if (pause > 0) QThread::msleep(pause);
 }
 
-bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut) {
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile *partFile) {
   tDownloadOutcome local;
   tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
   outcome = tDownloadOutcome{};
 
-  tTransferRun run(view, outcome);
+  tTransferRun run(view, outcome, partFile);
   tTransferRun *const outer = std::exchange(currentRun, &run);
   const auto restore = qScopeGuard([outer] { currentRun = outer; });
   outcome.end = run.Run(NormaliseUrl(DownloadUrl));

@@ -39,22 +39,29 @@ enum tDownloadEnd {
 // The details behind DownloadToFile's boolean, for the download flow.
 struct tDownloadOutcome {
   tDownloadEnd end = deOpenFailed;
-  // True when this transfer created or emptied TargetFileName, a regular file. Only then
-  // may the flow offer to delete the file after a failure or a stop: a file that a failed
-  // open never touched (or a device such as /dev/full) stays as it was.
+  // True when this transfer has partial data of its own: a temporary file beside
+  // TargetFileName, or TargetFileName itself when it was created or emptied as a regular file.
+  // Only then may the flow offer to delete the partial data after a failure or a stop: a file
+  // that a failed open never touched (or a device such as /dev/full) stays as it was.
   bool targetTouched = false;
   // Body bytes written to the file.
   std::uint64_t bytesWritten = 0;
 };
 
-// Downloads DownloadUrl (normalised) into TargetFileName. Returns true when the transfer
+class tPartFile;
+
+// Downloads DownloadUrl (normalised) into TargetFileName, through a temporary file beside it
+// (tPartFile) that a completed transfer renames over the target. Returns true when the transfer
 // failed or was stopped, false when it completed. Reads DownloadUrl and TargetFileName,
 // writes ByteCount (bytes still to come with a declared length, bytes received without one)
 // and clears StopRequested. When outcome is given it receives the details: targetTouched and
 // bytesWritten as the transfer goes (so they are right also when an exception from the view
 // leaves the call), end when the call returns. The file and the request are closed on every
-// way out, exceptions included.
-bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr);
+// way out, exceptions included. With partFile the caller owns the file and decides after a
+// failure or a stop whether the partial data is kept or discarded; without it the partial
+// data stays under the target's name.
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr,
+                    tPartFile *partFile = nullptr);
 
 // True while DownloadToFile's transfer runs: from the request's start to its end (the end
 // messages that follow are no longer part of it).

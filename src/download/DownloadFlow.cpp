@@ -13,8 +13,10 @@
 #include "kit/SecretPanel.h"
 #include "kit/Sound.h"
 #include "language/TextPairs.h"
+#include "platform/PartFile.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -93,6 +95,7 @@ void TfrmURL::btnDownloadClick(QObject *) {
   const auto notRunning = qScopeGuard([this] { downloadRunning_ = false; });
   try {
     DownloadSequence();
+    if (endingNow_) QCoreApplication::exit(0);
   } catch (...) {
     // Whichever step broke, the window goes back to the input page, where it can be used and
     // closed again (the busy pages refuse to close). The exception goes on to the program's
@@ -119,6 +122,7 @@ void TfrmURL::DownloadSequence() {
 
   const QString typed = cmbUrl->currentText();
   const QString message = CheckAddress(typed);
+  if (endingNow_) return;
   if (!message.isEmpty()) {
     SetPage(pgWork);
     ShowMessageOver(OwnerFrame(), message, mkError);
@@ -144,21 +148,28 @@ void TfrmURL::DownloadSequence() {
     const tFocusReturn focusReturn;
     chosen = RunSaveDialog();
   }
-  if (!chosen) {
+  if (!chosen || endingNow_) {
     SetPage(pgWork);
     return;
   }
   QCoreApplication::processEvents();
 
-  const bool failed = DownloadToFile(*this, &lastOutcome_);
+  // Removes its partial data on every way out that did not settle it (an exception).
+  tPartFile file;
+  const bool failed = DownloadToFile(*this, &lastOutcome_, &file);
   EndTransferProgress();
-  AnnounceDownloadEnd(this, lastOutcome_.end, TargetFileName);
-  if (failed) {
-    // Only a file that this transfer created or emptied may be offered for deletion; a file
-    // the user had, which a failed open never touched, stays as it was.
-    if (lastOutcome_.targetTouched && QFileInfo::exists(TargetFileName)) {
-      if (ShowMessageOver(OwnerFrame(), kRemoveQuestion, mkWarningQuery))
-        QFile::remove(TargetFileName);
+  // The program is being ended: the partial data goes, the user's earlier file stays.
+  if (endingNow_) file.Discard();
+  if (!endingNow_) AnnounceDownloadEnd(this, lastOutcome_.end, TargetFileName);
+  if (failed && !endingNow_) {
+    // Only partial data of this transfer may be offered for deletion; a file the user had,
+    // which a failed open never touched, stays as it was. Yes removes the partial data (the
+    // earlier file stays), the other answer puts it under the chosen name.
+    if (lastOutcome_.targetTouched && file.HoldsPartialData()) {
+      if (ShowMessageOver(OwnerFrame(), kRemoveQuestion, mkWarningQuery) || endingNow_)
+        file.Discard();
+      else
+        file.Keep();
     } else {
       ShowMessageOver(OwnerFrame(), Text(txtErrorLoading), mkError);
     }
@@ -213,9 +224,26 @@ void TfrmURL::btnStopClick(QObject *) {
   // later) asks nothing.
   if (!DownloadRunning()) return;
   // The transfer goes on under the question. Yes ends it at once; if it ends first, the
-  // question closes by itself and its answer counts for nothing.
+  // question closes by itself and its answer counts for nothing. A program being ended
+  // stops the transfer whatever the question got.
   const bool stop = ShowMessageOver(OwnerFrame(), Text(txtAbortProcess), mkQuestion);
   if (!DownloadRunning()) return;
-  StopRequested = stop;
+  StopRequested = stop || endingNow_;
   StopDownloadNow();
+}
+
+void TfrmURL::EndNow() {
+  if (endingNow_) return;
+  endingNow_ = true;
+  // Open questions and dialogs go unanswered; their loops return before anything else runs.
+  while (QWidget *modal = QApplication::activeModalWidget())
+    if (!modal->close()) modal->hide();
+  if (downloadRunning_) {
+    // The transfer ends now, also while the server is silent; btnDownloadClick ends the
+    // program after it.
+    StopRequested = true;
+    StopDownloadNow();
+    return;
+  }
+  QCoreApplication::exit(0);
 }

@@ -94,6 +94,11 @@ public:
   // Puts an address in the URL box as if the user had typed it there: the box's change
   // handling runs, now or at the window's first activation. The history is not touched.
   void EnterAddress(const QString &address);
+  // Ends the program without a question, as a signal or the session's end asks: open
+  // dialogs close unanswered, a running transfer stops as Stop answered Yes (its partial
+  // data removed, a file the user had under that name kept), and the message loop exits with
+  // code 0 once the transfer has returned (at once when none runs).
+  void EndNow();
 
   // The "NoInet" page watches for the network: a quiet background probe at an interval, and
   // at once when the system reports a change of reachability. When the probe address
@@ -205,6 +210,8 @@ private:
   bool addressPending_ = false;
   // The Download sequence runs; it does not start again inside itself.
   bool downloadRunning_ = false;
+  // EndNow was called: no more questions, the program ends once a transfer has stopped.
+  bool endingNow_ = false;
   // Watches for the network while the "NoInet" page shows.
   tInternetWatch *internetWatch_ = nullptr;
   // A transfer's progress on the program's taskbar entry; taken off when the window goes.

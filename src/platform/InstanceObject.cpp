@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 QString tInstanceObject::FilePath(const QString &folder, const QString &name) {
+  return folder + QLatin1Char('/') + FileName(name);
+}
+
+QString tInstanceObject::FileName(const QString &name) {
   // Any name maps to one file name of its own: '/', '%' and control bytes are
   // written as %XX, so distinct names never share a file.
   QByteArray encoded;
@@ -18,14 +22,28 @@ QString tInstanceObject::FilePath(const QString &folder, const QString &name) {
     else
       encoded += c;
   }
-  return folder + QStringLiteral("/tarvel-instance.") + QFile::decodeName(encoded);
+  return QStringLiteral("tarvel-instance.") + QFile::decodeName(encoded);
 }
 
 tInstanceObject::tInstanceObject(const QString &folder, const QString &name) {
-  if (name.isEmpty()) return;
-  const QByteArray path = QFile::encodeName(FilePath(folder, name));
+  int folderFd;
   do {
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (folderFd < 0 && errno == EINTR);
+  if (folderFd < 0) return;
+  Take(folderFd, name);
+  ::close(folderFd);
+}
+
+tInstanceObject::tInstanceObject(int folderFd, const QString &name) {
+  Take(folderFd, name);
+}
+
+void tInstanceObject::Take(int folderFd, const QString &name) {
+  if (name.isEmpty()) return;
+  const QByteArray file = QFile::encodeName(FileName(name));
+  do {
+    fd_ = ::openat(folderFd, file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return;
   struct stat status;

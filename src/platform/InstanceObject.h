@@ -14,6 +14,8 @@ public:
   // Fails when the file cannot be opened (a name too long for the system), is
   // not a regular file, is a link or belongs to another user.
   tInstanceObject(const QString &folder, const QString &name);
+  // The same in the folder open on folderFd: the marker is opened relative to it.
+  tInstanceObject(int folderFd, const QString &name);
   ~tInstanceObject();
   tInstanceObject(const tInstanceObject &) = delete;
   tInstanceObject &operator=(const tInstanceObject &) = delete;
@@ -22,8 +24,12 @@ public:
 
   // The file that carries the marker named name in folder.
   static QString FilePath(const QString &folder, const QString &name);
+  // That file's name, without the folder.
+  static QString FileName(const QString &name);
 
 private:
+  void Take(int folderFd, const QString &name);
+
   int fd_ = -1;
   tOutcome outcome_ = ioFailed;
 };

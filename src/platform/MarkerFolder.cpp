@@ -2,40 +2,69 @@
 
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
-// The folder itself (never what a link points at) and its owner and mode.
-static std::optional<struct stat> FolderStatus(const QString &path) {
+namespace {
+
+// Opens the folder itself (never what a link points at) and keeps it when accept takes
+// what the descriptor shows.
+std::optional<tMarkerFolder> OpenFolder(const QString &path,
+                                        const std::function<bool(const struct stat &)> &accept) {
+  if (!path.startsWith(u'/')) return std::nullopt;
+  int fd;
+  do {
+    fd = ::open(QFile::encodeName(path).constData(),
+                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  tMarkerFolder folder(path, fd);
   struct stat status;
-  if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+  if (::fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode) || !accept(status))
     return std::nullopt;
-  return status;
+  return folder;
 }
 
-// A runtime folder as the system makes one: the user's own, 0700, no link.
-static bool IsRuntimeFolder(const QString &path, uid_t uid) {
-  if (!path.startsWith(u'/')) return false;
-  const auto status = FolderStatus(path);
-  return status && status->st_uid == uid && (status->st_mode & 07777) == 0700;
+} // namespace
+
+tMarkerFolder::~tMarkerFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+tMarkerFolder::tMarkerFolder(tMarkerFolder &&other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+std::optional<tMarkerFolder> OpenMarkerFolder(const QString &runtimeFolder, uid_t uid,
+                                              const QString &userRunFolder,
+                                              const std::function<QString()> &home) {
+  // A runtime folder as the system makes one: the user's own, 0700.
+  const auto runtime = [uid](const struct stat &status) {
+    return status.st_uid == uid && (status.st_mode & 07777) == 0700;
+  };
+  if (auto folder = OpenFolder(runtimeFolder, runtime)) return folder;
+  if (auto folder = OpenFolder(userRunFolder, runtime)) return folder;
+  const QString homeFolder = home ? home() : QString();
+  if (!homeFolder.startsWith(u'/')) return std::nullopt;
+  const QString own = homeFolder + QStringLiteral("/.local/state/tarvel");
+  // Missing folders on the way are made private; ones that exist stay as they are.
+  for (const QString &folder : {homeFolder + QStringLiteral("/.local"),
+                                homeFolder + QStringLiteral("/.local/state"), own})
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+  // Whatever stands there already is judged by what it is, not by who made it.
+  return OpenFolder(own, [uid](const struct stat &status) {
+    return status.st_uid == uid && (status.st_mode & 077) == 0;
+  });
 }
 
 std::optional<QString> MarkerFolder(const QString &runtimeFolder, uid_t uid,
                                     const QString &userRunFolder, const QString &home) {
-  if (IsRuntimeFolder(runtimeFolder, uid)) return runtimeFolder;
-  if (IsRuntimeFolder(userRunFolder, uid)) return userRunFolder;
-  if (!home.startsWith(u'/')) return std::nullopt;
-  const QString own = home + QStringLiteral("/.local/state/tarvel");
-  // Missing folders on the way are made private; ones that exist stay as they are.
-  for (const QString &folder : {home + QStringLiteral("/.local"),
-                                home + QStringLiteral("/.local/state"), own})
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-  // Whatever stands there already is judged by what it is, not by who made it.
-  const auto status = FolderStatus(own);
-  if (!status || status->st_uid != uid || (status->st_mode & 077) != 0) return std::nullopt;
-  return own;
+  const auto folder = OpenMarkerFolder(runtimeFolder, uid, userRunFolder, [&home] { return home; });
+  if (!folder) return std::nullopt;
+  return folder->Path();
 }
 
 QString AccountHome(uid_t uid) {
@@ -51,12 +80,14 @@ QString AccountHome(uid_t uid) {
   return QFile::decodeName(found->pw_dir);
 }
 
-std::optional<QString> UserMarkerFolder() {
+std::optional<tMarkerFolder> UserMarkerFolder() {
   const uid_t uid = ::getuid();
   // The account's home rather than $HOME: after su or sudo the variable may
   // still name the home of the user who started them.
-  QString home = AccountHome(uid);
-  if (home.isEmpty()) home = qEnvironmentVariable("HOME");
-  return MarkerFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), uid,
-                      QStringLiteral("/run/user/") + QString::number(uid), home);
+  const auto home = [uid] {
+    const QString account = AccountHome(uid);
+    return account.isEmpty() ? qEnvironmentVariable("HOME") : account;
+  };
+  return OpenMarkerFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), uid,
+                          QStringLiteral("/run/user/") + QString::number(uid), home);
 }

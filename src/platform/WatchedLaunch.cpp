@@ -7,76 +7,55 @@
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
-#include <chrono>
 #include <fcntl.h>
-#include <poll.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
 int watched = 0;
 
-// What the watcher process tells us, as one byte.
-constexpr char kFailed = 'F';
-constexpr char kFine = 'O';
+// The spawn's settings, freed on every way out.
+struct tSpawnSettings {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  tSpawnSettings() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~tSpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  tSpawnSettings(const tSpawnSettings &) = delete;
+  tSpawnSettings &operator=(const tSpawnSettings &) = delete;
+};
 
-// Milliseconds of the monotonic clock (clock_gettime, which a forked child may call).
-std::int64_t MonotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-[[noreturn]] void Report(int fd, char outcome) {
-  while (::write(fd, &outcome, 1) < 0 && errno == EINTR) {
+// One started program: its pidfd, watched until the program ends. The report goes once,
+// when the program ends within the watch or when the watch runs out; the program is reaped
+// whenever it ends, so no zombie of it stays while we run.
+struct tLaunch {
+  pid_t pid = -1;
+  int pidfd = -1;
+  bool reported = false;
+  std::function<void(bool)> onEnd;
+  ~tLaunch() {
+    if (pidfd >= 0) ::close(pidfd);
   }
-  ::_exit(0);
-}
-
-// The watcher: a child of ours between fork and _exit, so it calls only what is
-// safe there. It starts the program as its own child, waits for it at most watchMs,
-// reports, and ends; the program, if still running, is then adopted by the system.
-[[noreturn]] void Watch(const char *path, char *const argv[], int statusFd,
-                        std::int64_t watchMs) {
-  // Our own way of handling ended children (a handler, or ignoring them) would take
-  // the program's end away from the wait below.
-  ::signal(SIGCHLD, SIG_DFL);
-  int execPipe[2];
-  if (::pipe2(execPipe, O_CLOEXEC) != 0) Report(statusFd, kFailed);
-  const pid_t program = ::fork();
-  if (program < 0) Report(statusFd, kFailed);
-  if (program == 0) {
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null >= 0) ::dup2(null, 0);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execv(path, argv);
-    const int error = errno;
-    while (::write(execPipe[1], &error, sizeof error) < 0 && errno == EINTR) {
-    }
-    ::_exit(127);
+  // Counts as watched no more, then reports (last, as the report may run a modal loop).
+  void Report(bool failed) {
+    if (reported) return;
+    reported = true;
+    --watched;
+    if (onEnd) onEnd(failed);
   }
-  ::close(execPipe[1]);
-  // The pipe closes without a word when exec succeeds, and carries errno when not.
-  int error;
-  ssize_t got;
-  while ((got = ::read(execPipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  if (got > 0) {
-    while (::waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    Report(statusFd, kFailed);
-  }
-  const std::int64_t deadline = MonotonicMs() + watchMs;
-  for (;;) {
-    int status;
-    if (::waitpid(program, &status, WNOHANG) == program)
-      Report(statusFd, WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kFine : kFailed);
-    if (MonotonicMs() >= deadline) Report(statusFd, kFine);
-    ::poll(nullptr, 0, 10); // a pause of 10 ms
-  }
-}
+};
 
 void ReportLater(const std::function<void(bool)> &onEnd, bool failed) {
   ++watched;
@@ -93,7 +72,6 @@ void LaunchWatched(const QString &program, const QStringList &arguments,
   const QString path =
       program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
   if (path.isEmpty()) return ReportLater(onEnd, true);
-  // Everything the watcher needs is made before the fork.
   const QByteArray pathBytes = QFile::encodeName(path);
   std::vector<QByteArray> argumentBytes{QFile::encodeName(program)};
   for (const QString &argument : arguments)
@@ -103,32 +81,46 @@ void LaunchWatched(const QString &program, const QStringList &arguments,
     argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  int status[2];
-  if (::pipe2(status, O_CLOEXEC) != 0) return ReportLater(onEnd, true);
-  const pid_t watcher = ::fork();
-  if (watcher == 0) Watch(pathBytes.constData(), argv.data(), status[1], watch.count());
-  ::close(status[1]);
-  if (watcher < 0) {
-    ::close(status[0]);
-    return ReportLater(onEnd, true);
-  }
+  // The program's input is /dev/null, its output ours; it inherits no other descriptor
+  // (sockets, the window system's connection, the instance marker, a download's file), every
+  // signal at its default and none blocked.
+  tSpawnSettings settings;
+  posix_spawn_file_actions_addopen(&settings.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&settings.actions, 3);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&settings.attributes, &none);
+  posix_spawnattr_setsigdefault(&settings.attributes, &all);
+  posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  auto launch = std::make_shared<tLaunch>();
+  launch->onEnd = std::move(onEnd);
+  // A program that cannot be started (no such file, no permission) fails here.
+  if (::posix_spawn(&launch->pid, pathBytes.constData(), &settings.actions, &settings.attributes,
+                    argv.data(), environ) != 0)
+    return ReportLater(launch->onEnd, true);
+  launch->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, launch->pid, 0));
   ++watched;
-  auto *notifier = new QSocketNotifier(status[0], QSocketNotifier::Read,
+  if (launch->pidfd < 0) {
+    // No way to watch it here (a kernel before 5.3): it counts as started.
+    QTimer::singleShot(0, QCoreApplication::instance(), [launch] { launch->Report(false); });
+    return;
+  }
+
+  auto *notifier = new QSocketNotifier(launch->pidfd, QSocketNotifier::Read,
                                        QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [=] {
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, launch] {
     notifier->setEnabled(false);
-    char outcome = kFailed;
-    while (::read(status[0], &outcome, 1) < 0 && errno == EINTR) {
-    }
-    ::close(status[0]);
-    // The watcher ends right after its report: no zombie of it stays behind.
-    while (::waitpid(watcher, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    pid_t ended;
+    while ((ended = ::waitpid(launch->pid, &status, 0)) < 0 && errno == EINTR) {
     }
     notifier->deleteLater();
-    --watched;
-    // Last, as the report may run a modal loop of its own.
-    if (onEnd) onEnd(outcome != kFine);
+    launch->Report(ended != launch->pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0);
   });
+  // Past the watch the program runs on as it likes; it is still reaped when it ends.
+  QTimer::singleShot(watch, notifier, [launch] { launch->Report(false); });
 }
 
 int LaunchesWatched() {

@@ -1,7 +1,10 @@
 // Starting another program (an argument list, never a shell) and watching it only
 // while it launches: whether it could start, and whether it ended badly within a
-// short watch. After that it runs on its own: it is not this process's child, so
-// nothing here waits for it, reaps it or ends it, however long it runs.
+// short watch. After that it runs on its own: nothing here ends it or waits for it,
+// however long it runs; it is only reaped when it ends while we still run, and it
+// outlives us when we end first. It is started with posix_spawn (the program is never
+// forked whole) and watched through a pidfd on the event loop; it inherits no descriptor
+// above 2 and gets the environment as the user gave it to us.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,154 @@
+#include "platform/PartFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// How many numbered names are tried before the target is written directly.
+constexpr int kPartNames = 100;
+
+int OpenRetrying(const QByteArray &path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+} // namespace
+
+QString PartFileName(const QString &fileName, int number, std::size_t nameLimit) {
+  const QString suffix =
+      number == 0 ? QStringLiteral(".part") : QStringLiteral(".%1.part").arg(number);
+  QString base = fileName;
+  while (!base.isEmpty() &&
+         static_cast<std::size_t>(QFile::encodeName(base + suffix).size()) > nameLimit) {
+    base.chop(1);
+    if (!base.isEmpty() && base.back().isHighSurrogate()) base.chop(1);
+  }
+  return base + suffix;
+}
+
+tPartFile::~tPartFile() {
+  if (!settled_)
+    Discard();
+  else
+    Close();
+}
+
+bool tPartFile::Open(const QString &target) {
+  if (!settled_) Discard();
+  Close();
+  target_ = target;
+  temporary_.clear();
+  ours_ = false;
+  if (target.isEmpty()) return false;
+  settled_ = false;
+
+  const QByteArray targetName = QFile::encodeName(target);
+  struct stat existing;
+  const bool exists = ::lstat(targetName.constData(), &existing) == 0;
+  // A device, a FIFO or a link is written as it is: a rename would put a plain file in
+  // its place.
+  if (!exists || S_ISREG(existing.st_mode)) {
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.path());
+    long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (limit <= 0) limit = 255;
+    for (int number = 0; number < kPartNames; ++number) {
+      const QString path =
+          info.path() + QLatin1Char('/') +
+          PartFileName(info.fileName(), number, static_cast<std::size_t>(limit));
+      fd_ = OpenRetrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL);
+      if (fd_ >= 0) {
+        // The finished file takes the place of the one it replaces with that file's mode.
+        if (exists) ::fchmod(fd_, existing.st_mode & 0777);
+        temporary_ = path;
+        ours_ = true;
+        return true;
+      }
+      if (errno == EEXIST) continue;
+      // Only a folder closed to us makes the target itself the place to write; any other
+      // failure (a full disk, no such folder) would empty the user's file for nothing.
+      if (errno != EACCES && errno != EPERM) {
+        settled_ = true;
+        return false;
+      }
+      break;
+    }
+  }
+
+  // Read and write: a FIFO opened so does not wait for a reader.
+  fd_ = OpenRetrying(targetName, O_RDWR | O_CREAT | O_TRUNC);
+  if (fd_ < 0) {
+    settled_ = true;
+    return false;
+  }
+  struct stat opened;
+  ours_ = ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode);
+  return true;
+}
+
+bool tPartFile::WriteAll(const char *data, std::size_t size) {
+  if (fd_ < 0) return false;
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false; // no progress: a failed write, never a spin
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool tPartFile::Close() {
+  if (fd_ < 0) return true;
+  // After close() fails the descriptor is gone all the same: never close it twice.
+  const int result = ::close(std::exchange(fd_, -1));
+  return result == 0 || errno == EINTR;
+}
+
+bool tPartFile::RenameOverTarget() {
+  if (::rename(QFile::encodeName(temporary_).constData(),
+               QFile::encodeName(target_).constData()) != 0)
+    return false;
+  temporary_.clear();
+  return true;
+}
+
+bool tPartFile::Commit() {
+  if (settled_) return false;
+  if (!Close()) return false;
+  if (IsTemporary() && !RenameOverTarget()) return false;
+  settled_ = true;
+  return true;
+}
+
+bool tPartFile::Keep() {
+  if (settled_) return false;
+  Close();
+  // Should the rename fail, the data the user chose to keep stays under the temporary name.
+  settled_ = true;
+  return !IsTemporary() || RenameOverTarget();
+}
+
+void tPartFile::Discard() {
+  Close();
+  if (settled_) return;
+  if (IsTemporary())
+    ::unlink(QFile::encodeName(temporary_).constData());
+  else if (ours_)
+    ::unlink(QFile::encodeName(target_).constData());
+  temporary_.clear();
+  settled_ = true;
+}
