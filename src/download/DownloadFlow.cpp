@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QSize>
+#include <QStackedWidget>
 
 namespace {
 
@@ -59,17 +60,31 @@ void TfrmURL::ComponentChange(QObject *) {
   // Cleared on every way out, also when an exception leaves.
   const auto notBusy = qScopeGuard([] { UrlChangeBusy = false; });
   const QString text = cmbUrl->currentText();
+  changedText_ = text;
   if (TextWidthOf(text, cmbUrl->font()) + kBoxTextRoom > cmbUrl->width())
     SetHint(cmbUrl, QStringLiteral(" ") + text + QStringLiteral(" |"));
   else if (text.isEmpty())
     SetHint(cmbUrl, kUrlBoxHint);
   else
     SetHint(cmbUrl, QString());
+  UpdateBoxDescription();
   // The prompt scrolls while the box is empty; the Download button shows once it holds text.
   SecretPanel->setVisible(text.isEmpty());
   pnlDownload->setVisible(SecretPanel->isHidden());
   pnlModeButtons->Realign();
   cmbUrl->setFocus();
+}
+
+void TfrmURL::UpdateBoxDescription() {
+  const bool empty = cmbUrl->currentText().isEmpty();
+  // What is typed ends the report of the last download.
+  if (!empty) endStatus_.clear();
+  QString description = kUrlBoxHint.section(QLatin1Char('|'), 0, 0).trimmed();
+  if (!endStatus_.isEmpty()) description = endStatus_ + QStringLiteral(". ") + description;
+  cmbUrl->setAccessibleDescription(description);
+  // The page says what the scrolling prompt says while the box is empty.
+  _Notebook->widget(pgWork)->setAccessibleDescription(
+      empty ? SecretPanel->Lines().join(QLatin1Char(' ')) : QString());
 }
 
 void TfrmURL::EnterAddress(const QString &address) {
@@ -149,6 +164,7 @@ void TfrmURL::DownloadSequence() {
   }
   if (!chosen) {
     SetPage(pgWork);
+    ComponentChange(cmbUrl);
     return;
   }
   QCoreApplication::processEvents();
@@ -170,13 +186,19 @@ void TfrmURL::DownloadSequence() {
   QCoreApplication::processEvents();
 }
 
+QString DownloadEndStatus(tDownloadEnd end, const QString &target) {
+  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
+                             : end == deStopped ? txtDownloadStopped
+                                                : txtErrorLoading;
+  return Text(summary) + QStringLiteral(": ") + QFileInfo(target).fileName();
+}
+
 bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target) {
   if (window->isActiveWindow() && !QAccessible::isActive()) return false;
   const tTextPair &summary = end == deCompleted ? txtDownloadComplete
                              : end == deStopped ? txtDownloadStopped
                                                 : txtErrorLoading;
-  return SendDesktopNotification(Text(summary),
-                                 NotificationBodyText(QFileInfo(target).fileName()));
+  return SendDesktopNotification(Text(summary), NotificationBodyText(QFileInfo(target).fileName()));
 }
 
 void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {
