@@ -693,8 +693,8 @@ TEST_F(MainWindowTest, EnterAfterAnAddressRetypedFromTheHistoryMovesToDownload) 
 }
 
 // The box a screen reader meets: named by its label, its text as its only content, the
-// hint as its description whether it holds text or not; the page says the prompt's line
-// while the box is empty.
+// hint in its description whether it holds text or not; the page and the box say the
+// prompt's line while the box is empty.
 TEST_F(MainWindowTest, TheUrlBoxIsALabelledEditableComboBox) {
   TfrmURL *window = Open();
   QComboBox *box = window->cmbUrl;
@@ -726,7 +726,8 @@ TEST_F(MainWindowTest, TheUrlBoxIsALabelledEditableComboBox) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(QAccessible::Name), QString());
     EXPECT_EQ(field->text(QAccessible::Value), QString::fromLatin1(c.typed));
-    EXPECT_EQ(access->text(QAccessible::Description), hint);
+    EXPECT_EQ(access->text(QAccessible::Description),
+              c.pageDescription.isEmpty() ? hint : c.pageDescription + QStringLiteral(". ") + hint);
     EXPECT_EQ(page->text(QAccessible::Description), c.pageDescription);
   }
 }
@@ -1147,10 +1148,31 @@ TEST_F(MainWindowTest, AScreenReaderIsToldOfATransferAtItsOwnPace) {
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window->cmbUrl);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("Download complete: paced.bin. ")))
+                    .startsWith(QStringLiteral("Download complete: paced.bin. Please enter")))
         << box->text(QAccessible::Description).toStdString();
     // What is typed next ends that report.
     QTest::keyClicks(window->cmbUrl, QStringLiteral("x"));
     EXPECT_FALSE(box->text(QAccessible::Description).startsWith(QStringLiteral("Download")));
+  }
+}
+
+// The window system shows a new cursor only when the pointer moves; after a page change the
+// control under the resting pointer shows its cursor at once: no busy cursor over "Work".
+TEST_F(MainWindowTest, TheCursorUnderAStillPointerFollowsThePage) {
+  TfrmURL *window = Open();
+  window->pnlLoading->setCursor(Qt::WaitCursor);
+  window->pnlCheck->setCursor(Qt::BusyCursor);
+  window->pnlGeneralPanel->setCursor(Qt::ArrowCursor);
+  const QPoint still = window->_Notebook->mapToGlobal(QPoint(20, 10));
+  QCursor::setPos(still);
+  ASSERT_EQ(QCursor::pos(), still);
+  const std::pair<int, Qt::CursorShape> steps[] = {{pgCheck, Qt::BusyCursor},
+                                                   {pgWork, Qt::ArrowCursor},
+                                                   {pgLoad, Qt::WaitCursor},
+                                                   {pgWork, Qt::ArrowCursor}};
+  for (const auto &[page, shape] : steps) {
+    SCOPED_TRACE(page);
+    window->SetPage(page);
+    EXPECT_EQ(window->windowHandle()->cursor().shape(), shape);
   }
 }

@@ -19,6 +19,7 @@
 #include "language/Language.h"
 #include "support/ModalAnswer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -135,6 +136,24 @@ TEST(SplashWindow, RussianCaptionIsSmaller) {
   EXPECT_EQ(splash.lblLoading->text(), "Загрузка  ");
   EXPECT_EQ(splash.lblLoading->font().pointSize(), 36);
   EXPECT_EQ(splash.lblLoading->geometry().right(), 310);
+}
+
+// A screen reader meets the splash as a window named by its word, in either language.
+TEST(SplashWindow, IsAWindowNamedByItsWord) {
+  ProgramTitle = QStringLiteral("Tarvel"); // set before the splash shows
+  const std::pair<tLanguage, QString> cases[] = {{lnEnglish, QStringLiteral("Loading")},
+                                                 {lnRussian, QStringLiteral("Загрузка")}};
+  for (const auto &[language, name] : cases) {
+    interfaceLanguage = language;
+    TfrmLoading splash;
+    interfaceLanguage = lnEnglish;
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&splash);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Window);
+    EXPECT_EQ(access->text(QAccessible::Name), name);
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(splash.imgIcon)->text(QAccessible::Name).isEmpty());
+  }
 }
 
 class RunningWindow : public ::testing::Test {

@@ -79,12 +79,16 @@ void TfrmURL::UpdateBoxDescription() {
   const bool empty = cmbUrl->currentText().isEmpty();
   // What is typed ends the report of the last download.
   if (!empty) endStatus_.clear();
-  QString description = kUrlBoxHint.section(QLatin1Char('|'), 0, 0).trimmed();
-  if (!endStatus_.isEmpty()) description = endStatus_ + QStringLiteral(". ") + description;
-  cmbUrl->setAccessibleDescription(description);
+  const QString prompt = empty ? SecretPanel->Lines().join(QLatin1Char(' ')) : QString();
+  // A reader that takes the focus into the box hears the report, the prompt while the box
+  // is empty (readers read the box, not the page around it), then the hint.
+  QStringList description;
+  for (const QString &part : {endStatus_, prompt})
+    if (!part.isEmpty()) description.append(part + QLatin1Char('.'));
+  description.append(kUrlBoxHint.section(QLatin1Char('|'), 0, 0).trimmed());
+  cmbUrl->setAccessibleDescription(description.join(QLatin1Char(' ')));
   // The page says what the scrolling prompt says while the box is empty.
-  _Notebook->widget(pgWork)->setAccessibleDescription(
-      empty ? SecretPanel->Lines().join(QLatin1Char(' ')) : QString());
+  _Notebook->widget(pgWork)->setAccessibleDescription(prompt);
 }
 
 void TfrmURL::EnterAddress(const QString &address) {

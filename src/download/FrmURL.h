@@ -185,7 +185,8 @@ protected:
 private:
   void BuildControls();
   // The URL box's description for a screen reader: how the last download ended (when the
-  // page has just come back from it), then the box's hint.
+  // page has just come back from it), the prompt's line while the box is empty, then the
+  // box's hint.
   void UpdateBoxDescription();
   // The cursor of the control under the pointer, shown now.
   void ShowCursorUnderPointer();
