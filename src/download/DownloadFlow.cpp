@@ -86,9 +86,14 @@ void TfrmURL::UpdateBoxDescription() {
   for (const QString &part : {endStatus_, prompt})
     if (!part.isEmpty()) description.append(part + QLatin1Char('.'));
   description.append(kUrlBoxHint.section(QLatin1Char('|'), 0, 0).trimmed());
-  cmbUrl->setAccessibleDescription(description.join(QLatin1Char(' ')));
+  // Each setting is an event for a reader, also when nothing changed: set only changes, so
+  // that typing sends none.
+  const QString boxDescription = description.join(QLatin1Char(' '));
+  if (cmbUrl->accessibleDescription() != boxDescription)
+    cmbUrl->setAccessibleDescription(boxDescription);
   // The page says what the scrolling prompt says while the box is empty.
-  _Notebook->widget(pgWork)->setAccessibleDescription(prompt);
+  QWidget *page = _Notebook->widget(pgWork);
+  if (page->accessibleDescription() != prompt) page->setAccessibleDescription(prompt);
 }
 
 void TfrmURL::EnterAddress(const QString &address) {
