@@ -14,6 +14,7 @@
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
 #include "kit/VornRxLabel.h"
+#include "platform/WatchedLaunch.h"
 #include "support/ModalAnswer.h"
 
 #include <QAccessible>
@@ -498,7 +499,8 @@ TEST(AboutWindow, LinksAndButtonsAreReachedWithTabAndNamedForAScreenReader) {
     EXPECT_EQ(access->role(), QAccessible::Link);
     EXPECT_EQ(access->text(QAccessible::Name), link->text());
     ASSERT_NE(access->actionInterface(), nullptr);
-    EXPECT_TRUE(access->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
   }
   // The press returns first; the link opens from the event loop.
   QAccessible::queryAccessibleInterface(window.lblCopyright)
@@ -509,6 +511,9 @@ TEST(AboutWindow, LinksAndButtonsAreReachedWithTabAndNamedForAScreenReader) {
   EXPECT_EQ(opener.opened[2], kAboutHomePage);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.lblTitle)->text(QAccessible::Name),
             QStringLiteral("Tarvel"));
+  // The name and the version are read with the window.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Description),
+            QStringLiteral("Tarvel, v.m 3.1"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnSysInfo)->text(QAccessible::Name),
             QStringLiteral("SysInfo..."));
 }

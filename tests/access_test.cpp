@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -124,15 +125,15 @@ TEST_F(AccessTest, PaintedWidgetsAreNamedByWhatTheyShow) {
   prompt->AddLine(QStringLiteral("second"));
   for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(message),
                           static_cast<QWidget *>(caption), static_cast<QWidget *>(prompt)})
-    EXPECT_EQ(log.Count(widget, QAccessible::NameChanged), 1)
-        << widget->metaObject()->className();
+    EXPECT_EQ(log.Count(widget, QAccessible::NameChanged), 1) << widget->metaObject()->className();
   EXPECT_EQ(Access(label)->text(QAccessible::Name), QStringLiteral("Download"));
   EXPECT_EQ(Access(caption)->text(QAccessible::Name), QStringLiteral("Download from addresses"));
 }
 
 // The gauge is a progress bar whose value is the whole percentage; a screen reader hears
-// of each new percentage once, however often the progress moves.
-TEST_F(AccessTest, GaugeIsAProgressBarThatTellsEachNewPercentage) {
+// of a new percentage at once, then at most about once a second however often the
+// progress moves, and the last one when the burst is over.
+TEST_F(AccessTest, GaugeIsAProgressBarThatTellsItsPercentageAtAReadersPace) {
   TGauge gauge;
   gauge.setAccessibleName(QStringLiteral("Download progress"));
   gauge.SetMaxValue(1000);
@@ -150,17 +151,27 @@ TEST_F(AccessTest, GaugeIsAProgressBarThatTellsEachNewPercentage) {
     gauge.AddProgress(1);
   EXPECT_EQ(value->currentValue().toInt(), 100);
   EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("100%"));
-  std::vector<int> told;
-  for (const auto &event : log.events)
-    if (event.object == &gauge && event.type == QAccessible::ValueChanged)
-      told.push_back(event.value.toInt());
-  ASSERT_EQ(told.size(), 100u);
-  EXPECT_EQ(told.front(), 1);
-  EXPECT_EQ(told.back(), 100);
-
+  const auto told = [&] {
+    std::vector<int> values;
+    for (const auto &event : log.events)
+      if (event.object == &gauge && event.type == QAccessible::ValueChanged)
+        values.push_back(event.value.toInt());
+    return values;
+  };
+  ASSERT_FALSE(told().empty());
+  EXPECT_EQ(told().front(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told().back() == 100; }, 5000));
+  EXPECT_LE(told().size(), 3u);
   gauge.SetProgress(370);
   EXPECT_EQ(value->currentValue().toInt(), 37);
   EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("37%"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told().back() == 37; }, 5000));
+  // A move within the same percentage tells nothing, however long after.
+  QTest::qWait(1100);
+  const std::size_t before = told().size();
+  gauge.SetProgress(375);
+  QTest::qWait(1100);
+  EXPECT_EQ(told().size(), before);
 }
 
 // The dialog is an alert that carries its message; the icon is named by the kind.
@@ -181,12 +192,52 @@ TEST_F(AccessTest, MessageDialogIsAnAlertWithItsTextAndANamedIcon) {
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->role(), QAccessible::AlertMessage);
     EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Tarvel"));
-    EXPECT_EQ(access->text(QAccessible::Description),
-              QStringLiteral("Error when loading. Remove it?"));
+    EXPECT_EQ(access->text(QAccessible::Description), QString::fromUtf8(c.icon));
     EXPECT_EQ(Access(dialog->lblTitle)->text(QAccessible::Name),
               QStringLiteral("Error when loading. Remove it?"));
     EXPECT_EQ(Access(dialog->imgIcon)->text(QAccessible::Name), QString::fromUtf8(c.icon));
     EXPECT_EQ(log.Count(dialog.get(), QAccessible::Alert), 1);
+  }
+}
+
+// The names and descriptions a screen reader reads in the tree under access (a window's
+// value, which a stock message box fills with its text, is not read out).
+QStringList TextsUnder(QAccessibleInterface *access) {
+  QStringList texts;
+  for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+    if (!access->text(kind).isEmpty()) texts.append(access->text(kind));
+  for (int i = 0; i < access->childCount(); ++i)
+    if (QAccessibleInterface *child = access->child(i)) texts += TextsUnder(child);
+  return texts;
+}
+
+// The message is read once, as a stock message box's is: the window is named by its
+// title, the text sits in one place, and the buttons are there for Tab.
+TEST_F(AccessTest, MessageIsExposedOnceAsInAStockMessageBox) {
+  const QString text = QStringLiteral("Wrong address");
+  QMessageBox stock(QMessageBox::Critical, QStringLiteral("Tarvel"), text, QMessageBox::Close);
+  stock.show();
+  auto dialog = BuildMessageDialog(text, mkError);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return layoutDone; }, 10000));
+  struct {
+    const char *name;
+    QWidget *window;
+    QString description;
+  } const cases[] = {{"stock", &stock, QString()}, {"ours", dialog.get(), "Error"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QAccessibleInterface *access = Access(c.window);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Tarvel"));
+    EXPECT_EQ(access->text(QAccessible::Description), c.description);
+    EXPECT_EQ(access->role(), QAccessible::AlertMessage);
+    const QStringList texts = TextsUnder(access);
+    EXPECT_EQ(texts.count(text), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    // The kind is said once (ours), or not at all (stock).
+    EXPECT_EQ(texts.count(QStringLiteral("Error")) > 0, !c.description.isEmpty());
+    const auto buttons = c.window->findChildren<QAbstractButton *>();
+    EXPECT_FALSE(buttons.isEmpty());
   }
 }
 
@@ -196,8 +247,8 @@ TEST_F(AccessTest, MessageDialogButtonsAreReachedWithTabOnly) {
   struct {
     const char *name;
     std::uint8_t kind;
-    std::vector<int> keys;       // after Enter and Space alone have done nothing
-    QStringList focused;         // the button that each Tab gave the focus to
+    std::vector<int> keys; // after Enter and Space alone have done nothing
+    QStringList focused;   // the button that each Tab gave the focus to
     bool answer;
   } const cases[] = {
       {"Tab, Space: Yes", mkQuestion, {Qt::Key_Tab, Qt::Key_Space}, {"Yes"}, true},
@@ -243,8 +294,8 @@ TEST_F(AccessTest, AltSpaceOpensTheWindowMenu) {
   dialog->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
   Press(dialog.get(), Qt::Key_Space, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->GradientCaption->SystemMenu()->isVisible(); },
-                              5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return dialog->GradientCaption->SystemMenu()->isVisible(); }, 5000));
   dialog->GradientCaption->SystemMenu()->close();
 }
 
@@ -263,6 +314,8 @@ TEST_F(AccessTest, AlreadyRunningWindowIsAnAlertWithCloseFocused) {
       ASSERT_NE(access, nullptr);
       EXPECT_EQ(access->role(), QAccessible::AlertMessage);
       EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Program is already running"));
+      // The program's name is read once, from its label.
+      EXPECT_EQ(TextsUnder(access).count(QStringLiteral("Tarvel")), 1);
       Press(window, key);
       if (window->isVisible()) window->close();
     });

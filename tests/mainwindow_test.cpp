@@ -9,9 +9,11 @@
 #include "download/TextLabel.h"
 #include "download/UrlChecks.h"
 #include "kit/Colors.h"
+#include "kit/CycleBar.h"
 #include "kit/DockPanel.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
+#include "kit/KitAccessible.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
@@ -28,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -44,6 +48,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -679,7 +685,7 @@ TEST_F(MainWindowTest, ControlsHaveRolesAndNamesForScreenReaders) {
     QString name;
   } const cases[] = {
       {window, QAccessible::Window, window->windowTitle()},
-      {window->cmbUrl, QAccessible::ComboBox, QStringLiteral("URL")},
+      {window->cmbUrl, QAccessible::ComboBox, QStringLiteral("URL:")},
       {window->btnStop, QAccessible::Button, QStringLiteral("Stop")},
       {window->btnExit, QAccessible::Button, QStringLiteral("Exit")},
       {window->GradientCaption, QAccessible::TitleBar,
@@ -713,6 +719,72 @@ TEST_F(MainWindowTest, ACancelledSaveDialogReturnsWithTheAddressInTheHistory) {
   EXPECT_EQ(window->cmbUrl->currentText(), QString());
   EXPECT_EQ(History(window), QStringList{url});
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("f.bin"))));
+  // The empty box's look: the prompt scrolls, no Download button.
+  EXPECT_FALSE(window->SecretPanel->isHidden());
+  EXPECT_TRUE(window->pnlDownload->isHidden());
+}
+
+// An address typed again as it stands in the history: Enter moves the focus to Download
+// at once, and a second Enter presses it.
+TEST_F(MainWindowTest, EnterAfterAnAddressRetypedFromTheHistoryMovesToDownload) {
+  server_.Answer("/r.bin", tServerAnswer::Ok("x"));
+  TfrmURL *window = Open();
+  const QString url = server_.Url("/r.bin");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    tModalAnswer answer;
+    answer.PressEscape(); // cancel the save dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(QApplication::focusWidget(), window->cmbUrl);
+    QTest::keyClicks(QApplication::focusWidget(), url);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window->btnDownload);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answer.Seen().empty(); }, 10000));
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(answer.Seen()[0].className, QStringLiteral("TSaveDialog"));
+    EXPECT_EQ(History(window), QStringList{url});
+  }
+}
+
+// The box a screen reader meets: named by its label, its text as its only content, the
+// hint in its description whether it holds text or not; the page and the box say the
+// prompt's line while the box is empty.
+TEST_F(MainWindowTest, TheUrlBoxIsALabelledEditableComboBox) {
+  TfrmURL *window = Open();
+  QComboBox *box = window->cmbUrl;
+  QAccessibleInterface *access = QAccessible::queryAccessibleInterface(box);
+  QAccessibleInterface *page =
+      QAccessible::queryAccessibleInterface(window->_Notebook->widget(pgWork));
+  ASSERT_NE(access, nullptr);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(access->role(), QAccessible::ComboBox);
+  EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("URL:"));
+  const auto labels = access->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->object(), static_cast<QObject *>(window->lblUrl));
+  EXPECT_EQ(labels[0].first->text(QAccessible::Name), QStringLiteral("URL:"));
+  const QString hint =
+      QStringLiteral("address “Uniform Resource Locator” sensitive to the register");
+  const QString prompt = QStringLiteral("Please enter “Uniform Resource Locator” address");
+  struct {
+    const char *typed;
+    QString pageDescription;
+  } const cases[] = {{"", prompt}, {"abc", QString()}, {"", prompt}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    box->lineEdit()->clear();
+    box->setFocus();
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    window->ComponentChange(box);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), QString());
+    EXPECT_EQ(field->text(QAccessible::Value), QString::fromLatin1(c.typed));
+    EXPECT_EQ(access->text(QAccessible::Description),
+              c.pageDescription.isEmpty() ? hint : c.pageDescription + QStringLiteral(". ") + hint);
+    EXPECT_EQ(page->text(QAccessible::Description), c.pageDescription);
+  }
 }
 
 TEST_F(MainWindowTest, RefusingToCreateTheFileKeepsTheSaveDialogOpen) {
@@ -1205,3 +1277,112 @@ TEST_F(MainWindowTest, AnExceptionInAnyDownloadStepLeavesTheWindowUsable) {
 }
 
 } // namespace
+
+namespace {
+
+// The accessibility events the kit's widgets send while it lives, as a screen reader would
+// get them.
+class tAllEvents {
+public:
+  tAllEvents() {
+    current_ = this;
+    previous_ = SetKitEventObserver(&Record);
+  }
+  ~tAllEvents() {
+    SetKitEventObserver(previous_);
+    current_ = nullptr;
+  }
+  int Count(const QObject *object, QAccessible::Event type) const {
+    int count = 0;
+    for (const auto &[sender, kind] : events)
+      if (sender == object && kind == type) ++count;
+    return count;
+  }
+  // The events of widgets inside window.
+  int CountIn(const QWidget *window) const {
+    int count = 0;
+    for (const auto &[sender, kind] : events)
+      if (sender && sender->isWidgetType() && static_cast<QWidget *>(sender)->window() == window)
+        ++count;
+    return count;
+  }
+  std::vector<std::pair<QObject *, QAccessible::Event>> events;
+
+private:
+  static void Record(QAccessibleEvent *event) {
+    if (current_) current_->events.emplace_back(event->object(), event->type());
+  }
+  static inline tAllEvents *current_ = nullptr;
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+} // namespace
+
+// A reader keeps up with a transfer: the count and the gauge are told about once a second
+// however fast the chunks come, and the page that comes back says how the download ended.
+TEST_F(MainWindowTest, AScreenReaderIsToldOfATransferAtItsOwnPace) {
+  struct {
+    const char *name;
+    tServerAnswer answer;
+  } const cases[] = {
+      {"fast, with a length", tServerAnswer::Ok(LoopbackServer::Pattern(8 << 20))},
+      {"fast, without a length", tServerAnswer::WithoutLength(LoopbackServer::Pattern(8 << 20))},
+      {"slow drip", tServerAnswer::Drip(LoopbackServer::Pattern(160 << 10), 4096,
+                                        std::chrono::milliseconds(50))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Answer("/paced.bin", c.answer);
+    TfrmURL *window = Open();
+    const QString target = Path(QStringLiteral("paced.bin"));
+    QFile::remove(target);
+    tModalAnswer answer;
+    ChooseInSaveDialog(answer, target);
+    answer.ClickButton(QStringLiteral("Yes")); // create the file
+    QElapsedTimer clock;
+    int seconds = 0;
+    {
+      const tAllEvents told;
+      clock.start();
+      Download(server_.Url("/paced.bin"));
+      seconds = int(clock.elapsed() / 1000);
+      EXPECT_EQ(window->LastOutcome().end, deCompleted);
+      // At most one a second, and the first at once.
+      EXPECT_LE(told.Count(window->lblLoad, QAccessible::NameChanged), seconds + 2);
+      EXPECT_LE(told.Count(window->Gauge, QAccessible::ValueChanged), seconds + 2);
+      // Everything the window's painted widgets said: a few events a second, the page
+      // changes of the whole download included.
+      EXPECT_LE(told.CountIn(window), 4 * seconds + 30) << seconds << " s";
+    }
+    EXPECT_EQ(QFileInfo(target).size(), c.answer.body.size());
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window->cmbUrl);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Download complete: paced.bin. Please enter")))
+        << box->text(QAccessible::Description).toStdString();
+    // What is typed next ends that report.
+    QTest::keyClicks(window->cmbUrl, QStringLiteral("x"));
+    EXPECT_FALSE(box->text(QAccessible::Description).startsWith(QStringLiteral("Download")));
+  }
+}
+
+// The window system shows a new cursor only when the pointer moves; after a page change the
+// control under the resting pointer shows its cursor at once: no busy cursor over "Work".
+TEST_F(MainWindowTest, TheCursorUnderAStillPointerFollowsThePage) {
+  TfrmURL *window = Open();
+  window->pnlLoading->setCursor(Qt::WaitCursor);
+  window->pnlCheck->setCursor(Qt::BusyCursor);
+  window->pnlGeneralPanel->setCursor(Qt::ArrowCursor);
+  const QPoint still = window->_Notebook->mapToGlobal(QPoint(20, 10));
+  QCursor::setPos(still);
+  ASSERT_EQ(QCursor::pos(), still);
+  const std::pair<int, Qt::CursorShape> steps[] = {{pgCheck, Qt::BusyCursor},
+                                                   {pgWork, Qt::ArrowCursor},
+                                                   {pgLoad, Qt::WaitCursor},
+                                                   {pgWork, Qt::ArrowCursor}};
+  for (const auto &[page, shape] : steps) {
+    SCOPED_TRACE(page);
+    window->SetPage(page);
+    EXPECT_EQ(window->windowHandle()->cursor().shape(), shape);
+  }
+}

@@ -21,6 +21,7 @@
 #include "language/TextPairs.h"
 #include "support/ModalAnswer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -195,6 +196,24 @@ TEST(InterfaceLanguage, FollowsTheLocaleOfTheEnvironment) {
     else if (qtRussian)
       EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
     FinaliseLanguage();
+  }
+}
+
+// A screen reader meets the splash as a window named by its word, in either language.
+TEST(SplashWindow, IsAWindowNamedByItsWord) {
+  ProgramTitle = QStringLiteral("Tarvel"); // set before the splash shows
+  const std::pair<tLanguage, QString> cases[] = {{lnEnglish, QStringLiteral("Loading")},
+                                                 {lnRussian, QStringLiteral("Загрузка")}};
+  for (const auto &[language, name] : cases) {
+    interfaceLanguage = language;
+    TfrmLoading splash;
+    interfaceLanguage = lnEnglish;
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&splash);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Window);
+    EXPECT_EQ(access->text(QAccessible::Name), name);
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(splash.imgIcon)->text(QAccessible::Name).isEmpty());
   }
 }
 

@@ -408,6 +408,10 @@ void TfrmAbout::FormCreate(const QString &version, const QString &years) {
   lblTitle->setText(ProgramTitle);
   lblVersion->setText(version);
   lblCopyright->setText(CopyrightLine(years));
+  // A screen reader reads the name and the version as the window's description when it
+  // opens ("Tarvel, v.m 3.1"); the painted labels alone are not read there.
+  setAccessibleDescription(ProgramTitle + QStringLiteral(", ") + lblVM->text() + QLatin1Char(' ') +
+                           version);
 
   // 11. The system line: its name, and the kernel release in brackets.
   lblWindows->setText(environment_.systemName());

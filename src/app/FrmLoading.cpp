@@ -3,13 +3,15 @@
 #include "app/CursorSet.h"
 #include "app/GuiState.h"
 #include "app/IconDrawing.h"
-#include "kit/WindowCreation.h"
+#include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/KitState.h"
+#include "kit/KitAccessible.h"
 #include "kit/RxLabel.h"
+#include "kit/WindowCreation.h"
 #include "kit/WindowSystem.h"
 #include "language/Language.h"
 
@@ -73,6 +75,11 @@ void TfrmLoading::FormCreate() {
     lblLoading->setText(QStringLiteral("Загрузка  "));
     pnlGeneralWork->Realign();
   }
+  // A screen reader announces the splash as a window named by its word ("Loading"), with
+  // the program's icon as a picture named by the program.
+  SetAccessibleRole(this, QAccessible::Window);
+  setAccessibleName(lblLoading->text().trimmed());
+  imgIcon->setAccessibleName(ProgramTitle);
   SetControlCursor(this, 3);
   SetControlCursor(pnlGeneralPanel, 3);
   SetControlCursor(pnlGeneralWork, 3);

@@ -3,7 +3,6 @@
 #include "app/CursorSet.h"
 #include "app/ProgramState.h"
 #include "app/Shape.h"
-#include "kit/WindowCreation.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
@@ -12,6 +11,7 @@
 #include "kit/RxLabel.h"
 #include "kit/Sound.h"
 #include "kit/VornBitBtn.h"
+#include "kit/WindowCreation.h"
 #include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
 
@@ -94,8 +94,8 @@ void TfrmRunning::FormCreate() {
   SetControlCursor(btnClose, 2);
   lblText->setText(Text(txtAlreadyRunning));
   lblTitle->setText(ProgramTitle);
+  // Named by its line; the program's name is read once, from its own label.
   setAccessibleName(lblText->text());
-  setAccessibleDescription(ProgramTitle);
   btnClose->setText(Text(txtRunningClose));
   SetControlCursor(btnClose, 2);
   setMask(QRegion(rect(), QRegion::Ellipse));

@@ -24,6 +24,7 @@
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QSize>
+#include <QStackedWidget>
 
 namespace {
 
@@ -61,17 +62,40 @@ void TfrmURL::ComponentChange(QObject *) {
   // Cleared on every way out, also when an exception leaves.
   const auto notBusy = qScopeGuard([] { UrlChangeBusy = false; });
   const QString text = cmbUrl->currentText();
+  changedText_ = text;
   if (TextWidthOf(text, cmbUrl->font()) + kBoxTextRoom > cmbUrl->width())
     SetHint(cmbUrl, QStringLiteral(" ") + text + QStringLiteral(" |"));
   else if (text.isEmpty())
     SetHint(cmbUrl, kUrlBoxHint);
   else
     SetHint(cmbUrl, QString());
+  UpdateBoxDescription();
   // The prompt scrolls while the box is empty; the Download button shows once it holds text.
   SecretPanel->setVisible(text.isEmpty());
   pnlDownload->setVisible(SecretPanel->isHidden());
   pnlModeButtons->Realign();
   cmbUrl->setFocus();
+}
+
+void TfrmURL::UpdateBoxDescription() {
+  const bool empty = cmbUrl->currentText().isEmpty();
+  // What is typed ends the report of the last download.
+  if (!empty) endStatus_.clear();
+  const QString prompt = empty ? SecretPanel->Lines().join(QLatin1Char(' ')) : QString();
+  // A reader that takes the focus into the box hears the report, the prompt while the box
+  // is empty (readers read the box, not the page around it), then the hint.
+  QStringList description;
+  for (const QString &part : {endStatus_, prompt})
+    if (!part.isEmpty()) description.append(part + QLatin1Char('.'));
+  description.append(kUrlBoxHint.section(QLatin1Char('|'), 0, 0).trimmed());
+  // Each setting is an event for a reader, also when nothing changed: set only changes, so
+  // that typing sends none.
+  const QString boxDescription = description.join(QLatin1Char(' '));
+  if (cmbUrl->accessibleDescription() != boxDescription)
+    cmbUrl->setAccessibleDescription(boxDescription);
+  // The page says what the scrolling prompt says while the box is empty.
+  QWidget *page = _Notebook->widget(pgWork);
+  if (page->accessibleDescription() != prompt) page->setAccessibleDescription(prompt);
 }
 
 void TfrmURL::EnterAddress(const QString &address) {
@@ -150,6 +174,7 @@ void TfrmURL::DownloadSequence() {
   }
   if (!chosen || endingNow_) {
     SetPage(pgWork);
+    ComponentChange(cmbUrl);
     return;
   }
   QCoreApplication::processEvents();
@@ -179,13 +204,19 @@ void TfrmURL::DownloadSequence() {
   QCoreApplication::processEvents();
 }
 
+QString DownloadEndStatus(tDownloadEnd end, const QString &target) {
+  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
+                             : end == deStopped ? txtDownloadStopped
+                                                : txtErrorLoading;
+  return Text(summary) + QStringLiteral(": ") + QFileInfo(target).fileName();
+}
+
 bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target) {
   if (window->isActiveWindow() && !QAccessible::isActive()) return false;
   const tTextPair &summary = end == deCompleted ? txtDownloadComplete
                              : end == deStopped ? txtDownloadStopped
                                                 : txtErrorLoading;
-  return SendDesktopNotification(Text(summary),
-                                 NotificationBodyText(QFileInfo(target).fileName()));
+  return SendDesktopNotification(Text(summary), NotificationBodyText(QFileInfo(target).fileName()));
 }
 
 void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {

@@ -7,6 +7,7 @@
 #include "download/InternetWatch.h"
 #include "download/TextLabel.h"
 #include "kit/Colors.h"
+#include "kit/CycleBar.h"
 #include "kit/DockPanel.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -221,7 +223,9 @@ void TfrmURL::BuildControls() {
   pnlUrlAdr->Dock(lblUrlNull, dkLeft);
   pnlUrl = NewPanel(pnlUrlAdr, bvNone, bvNone);
   pnlUrlAdr->Dock(pnlUrl, dkClient);
-  cmbUrl = new QComboBox(pnlUrl);
+  // The box lies over pnlUrl as a sibling of its label, so that a screen reader finds the
+  // label of the box (SetupControls gives it pnlUrl's place).
+  cmbUrl = new QComboBox(pnlUrlAdr);
   cmbUrl->setEditable(true);
   // The history is kept by the download flow; Enter never inserts, nothing completes.
   cmbUrl->setInsertPolicy(QComboBox::NoInsert);
@@ -237,11 +241,18 @@ void TfrmURL::BuildControls() {
   cmbUrl->setEditText(QStringLiteral("cmbUrl"));
   // OnChange: the user edits the text or picks an entry; code setting the text does not count.
   connect(cmbUrl->lineEdit(), &QLineEdit::textEdited, this, [this] { ComponentChange(cmbUrl); });
-  connect(cmbUrl, &QComboBox::activated, this, [this] { ComponentChange(cmbUrl); });
-  // A screen reader names the box by the label before it.
+  // The box also reports an activation when the focus leaves it holding an entry's text (as
+  // Enter sends it to Download); the text has not changed then, and the focus must not be
+  // called back into the box.
+  connect(cmbUrl, &QComboBox::activated, this, [this] {
+    if (cmbUrl->currentText() != changedText_) ComponentChange(cmbUrl);
+  });
+  // A screen reader names the box by the label before it ("URL:", as the two labels read);
+  // the field inside is named by nothing, so that its text is all a reader takes for its
+  // content.
   lblUrl->setBuddy(cmbUrl);
-  cmbUrl->setAccessibleName(lblUrl->text());
-  cmbUrl->lineEdit()->setAccessibleName(lblUrl->text());
+  lblUrl->setAccessibleName(lblUrl->text() + lblUrlNull->text().trimmed());
+  cmbUrl->setAccessibleName(lblUrl->accessibleName());
 
   pnlModeButtons = NewPanel(pnlWorkingPanel, bvNone, bvNone);
   pnlModeButtons->resize(0, 25);
@@ -314,6 +325,8 @@ void TfrmURL::BuildControls() {
   lblLoad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblLoad->setFont(DesignFont(QStringLiteral("Tahoma"), 13, fsBold));
   SetTextColor(lblLoad, clBlack);
+  // The count changes with every chunk; a screen reader hears it about once a second.
+  lblLoad->SetSpokenInterval(kSpokenIntervalMs);
   lblByte = new TTextLabel(QStringLiteral(" byte "), pnlInformation);
   lblByte->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // Right-docked from the right edge: " byte ", then the count, then the info text.
@@ -338,7 +351,7 @@ void TfrmURL::BuildControls() {
   Gauge->setFont(DesignFont(QStringLiteral("Tahoma"), 27, fsBold));
   Gauge->SetFontColor(clBlack);
   pnlIndication->Dock(Gauge, dkRight);
-  ProgressBar = new QProgressBar(pnlIndication);
+  ProgressBar = new TCycleBar(pnlIndication);
   ProgressBar->resize(222, 25);
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
@@ -391,7 +404,7 @@ void TfrmURL::SetupControls() {
   SetControlCursor(cmbUrl, 2);
   cmbUrl->setEditText(QString());
   SetHint(cmbUrl, kUrlBoxHint);
-  cmbUrl->resize(pnlUrl->width(), cmbUrl->height());
+  cmbUrl->setGeometry(pnlUrl->x(), pnlUrl->y(), pnlUrl->width(), cmbUrl->height());
   SetControlCursor(pnlModeButtons, 1);
   SetControlCursor(SecretPanel, 1);
   SecretPanel->AddLine(Text(txtEnterUrl));
@@ -479,7 +492,16 @@ int TfrmURL::Page() const {
 // "NoInet", the URL box of "Work", the caption "Checking..." (a page without controls;
 // a screen reader then reads it) and the Stop button of "Load".
 void TfrmURL::SetPage(int page) {
+  const int previous = _Notebook->currentIndex();
   _Notebook->setCurrentIndex(page);
+  if (page == pgWork) {
+    // How the last download ended, for a screen reader when the page comes back from it;
+    // any other way back to this page has nothing to report.
+    endStatus_ =
+        previous == pgLoad ? DownloadEndStatus(lastOutcome_.end, TargetFileName) : QString();
+    UpdateBoxDescription();
+  }
+  ShowCursorUnderPointer();
   QWidget *focus = nullptr;
   switch (page) {
   case pgNoInet:
@@ -500,11 +522,26 @@ void TfrmURL::SetPage(int page) {
   focus->setFocus(Qt::OtherFocusReason);
 }
 
+// The window system shows a new cursor only when the pointer moves: the control that is
+// under the pointer after a page change shows its cursor at once (the arrow, not the busy
+// cursor of the page that went).
+void TfrmURL::ShowCursorUnderPointer() {
+  QWindow *handle = windowHandle();
+  if (!handle || !isVisible()) return;
+  const QWidget *under = QApplication::widgetAt(QCursor::pos());
+  if (!under || under->window() != this) return;
+  while (!under->testAttribute(Qt::WA_SetCursor) && !under->isWindow())
+    under = under->parentWidget();
+  handle->setCursor(under->cursor());
+}
+
 void TfrmURL::FormActivate() {
   if (MainWindowActivated) return;
   MainWindowActivated = true;
   RemoveSplashWindow();
   GradientCaption->SetCaption(kCaptionText);
+  // The window's name stays the program's title; a screen reader reads the caption with it.
+  setAccessibleDescription(kCaptionText);
   if (addressPending_) {
     addressPending_ = false;
     ComponentChange(cmbUrl);

@@ -22,6 +22,7 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class QToolButton;
+class TCycleBar;
 class TDockPanel;
 class TGauge;
 class TRxGradientCaption;
@@ -43,6 +44,9 @@ enum tUrlPage : int { pgNoInet = 0, pgWork = 1, pgCheck = 2, pgLoad = 3 };
 // short part, blanks included. The whole hint stays readable as HintOf.
 void SetHint(QWidget *control, const QString &hint);
 QString HintOf(const QWidget *control);
+
+// How a download into target ended, as one line: "Download complete: name.bin".
+QString DownloadEndStatus(tDownloadEnd end, const QString &target);
 
 // Tells the user who is not looking at window (another window is active, or a screen
 // reader runs) how the transfer into target ended, with a desktop notification: "Download
@@ -168,7 +172,7 @@ public:
   QLabel *lblLoad_Bottom = nullptr;
   TDockPanel *pnlIndication = nullptr;
   TGauge *Gauge = nullptr;
-  QProgressBar *ProgressBar = nullptr;
+  TCycleBar *ProgressBar = nullptr;
   TDockPanel *pnlStop = nullptr;
   QToolButton *btnStop = nullptr;
   // The save dialog's title (the dialog itself is made for each use).
@@ -189,12 +193,23 @@ protected:
 
 private:
   void BuildControls();
+  // The URL box's description for a screen reader: how the last download ended (when the
+  // page has just come back from it), the prompt's line while the box is empty, then the
+  // box's hint.
+  void UpdateBoxDescription();
+  // The cursor of the control under the pointer, shown now.
+  void ShowCursorUnderPointer();
   // The Download button's sequence; btnDownloadClick recovers the window when a step throws.
   void DownloadSequence();
   // Marks the progress values changed; the widgets take them at the next screen interval.
   void ScheduleProgress();
 
   tDownloadOutcome lastOutcome_;
+  // The box's text as ComponentChange last saw it.
+  QString changedText_;
+  // How the last download ended, as a screen reader hears it on the "Work" page; empty when
+  // the page did not come back from a download.
+  QString endStatus_;
   // Progress values waiting for the next screen update.
   QString pendingInfo_;
   QString pendingCount_;

@@ -5,7 +5,14 @@
 #include <QPainter>
 #include <algorithm>
 
-TGauge::TGauge(QWidget *parent) : QWidget(parent), foreColor_(Qt::black), backColor_(Qt::white) {
+TGauge::TGauge(QWidget *parent)
+    : QWidget(parent), foreColor_(Qt::black), backColor_(Qt::white),
+      spokenPace_(kSpokenIntervalMs, [this] {
+        const int percent = PercentDone();
+        if (percent == spokenPercent_) return;
+        spokenPercent_ = percent;
+        NotifyValueChanged(this, percent);
+      }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   InstallKitAccessibility();
 }
@@ -52,14 +59,11 @@ void TGauge::SetFontColor(const QColor &color) {
 }
 
 // Repaints only when what the gauge shows changes, so a caller may update it
-// after every chunk of a transfer at no drawing cost. A screen reader hears of
-// each new whole percentage, not of every change of the progress.
+// after every chunk of a transfer at no drawing cost. A screen reader hears of a new
+// whole percentage, at its pace: never of a change of the progress alone.
 void TGauge::Changed() {
   const int percent = PercentDone();
-  if (percent != spokenPercent_) {
-    spokenPercent_ = percent;
-    NotifyValueChanged(this, percent);
-  }
+  if (percent != spokenPercent_) spokenPace_.Changed();
   const int filled = FilledWidth();
   if (percent == shownPercent_ && filled == shownWidth_) return;
   shownPercent_ = percent;

@@ -1,6 +1,9 @@
 // A horizontal gauge that fills from the left and shows the whole percentage
-// done as "37%" in its centre. Progress and maximum are 64-bit.
+// done as "37%" in its centre. Progress and maximum are 64-bit. A screen reader hears
+// of a new percentage at most about once a second.
 #pragma once
+
+#include "kit/EventPace.h"
 
 #include <QColor>
 #include <QWidget>
@@ -45,4 +48,5 @@ private:
   int shownPercent_ = 0;
   int shownWidth_ = 0;
   int spokenPercent_ = 0; // the percentage a screen reader was last told
+  tEventPace spokenPace_;
 };

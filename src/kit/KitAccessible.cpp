@@ -70,6 +70,10 @@ QString TKitAccessible::text(QAccessible::Text kind) const {
     return panel->Lines().join(QLatin1Char(' '));
   if (const auto *caption = qobject_cast<const TRxGradientCaption *>(shown))
     return caption->ShownText();
+  // Static text of another kind is named by its text property.
+  const QVariant text = shown->property("text");
+  if (role() == QAccessible::StaticText && text.typeId() == QMetaType::QString)
+    return SpokenText(text.toString());
   return QAccessibleWidget::text(kind);
 }
 

@@ -96,7 +96,7 @@ TfrmVornMsg::TfrmVornMsg(QWidget *parent) : QDialog(parent) {
     button->setDefault(false);
   }
   setTabOrder(btnOk, btnClose);
-  // A screen reader announces the dialog as an alert and reads its message.
+  // A screen reader announces the dialog as an alert and reads its title, kind and message.
   SetAccessibleRole(this, QAccessible::AlertMessage);
 
   // Client area 210 x 80 as designed, inside the frame and below the caption bar.
@@ -125,8 +125,10 @@ void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop
   if (stayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   SetUpKind(kind);
   lblTitle->setText(text);
-  setAccessibleDescription(SpokenText(text));
   SetIcon(kind);
+  // A screen reader reads the title, then the kind, then the message from its label (once,
+  // as a stock message box is read); the buttons follow with Tab.
+  setAccessibleDescription(imgIcon->accessibleName());
 }
 
 // Sound first, then the first button, the second button's caption and the

@@ -1,0 +1,36 @@
+// Paces what a screen reader hears from a widget whose content can change many times a
+// second (a byte count, a gauge). A reader speaks every event it gets, in order; a flood of
+// them fills its queue and it falls silent until the flood ends. The first change is told
+// at once, later ones at most once per interval, and the last change of a burst is always
+// told when its interval is over.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+// The pace of the widgets that change while a transfer runs: about once a second.
+inline constexpr int kSpokenIntervalMs = 1000;
+
+class tEventPace : public QObject {
+public:
+  // tell sends the event for what the widget shows now. An interval of 0 tells every change.
+  tEventPace(int intervalMs, std::function<void()> tell, QObject *parent = nullptr);
+
+  void SetInterval(int intervalMs) { intervalMs_ = intervalMs; }
+  int Interval() const { return intervalMs_; }
+  // What the widget shows has changed.
+  void Changed();
+  // A change still waiting is forgotten (the widget went out of sight).
+  void Drop();
+
+private:
+  void Tell();
+
+  int intervalMs_;
+  std::function<void()> tell_;
+  QTimer timer_;
+  QElapsedTimer sinceTold_;
+  bool pending_ = false;
+};
