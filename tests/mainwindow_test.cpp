@@ -1125,7 +1125,7 @@ TEST_F(MainWindowTest, TheCheckGoesOnUnderAModalWindow) {
   late.headerDelay = 500ms;
   server_.Answer("/late.txt", late);
   TfrmURL *window = Open();
-  CheckTimeLimit = 1s; // shorter than the window stays open
+  window->SetNetworkLimits({.check = 1s}); // shorter than the window stays open
   HoldModalFromF1(2s);
   When([this] { return window_ && window_->Page() == pgCheck; },
        [this] { QTest::keyClick(window_, Qt::Key_F1); });
@@ -1133,7 +1133,6 @@ TEST_F(MainWindowTest, TheCheckGoesOnUnderAModalWindow) {
   answer.Run([](QWidget *) {}); // the stand-in for About closes by itself
   answer.Run([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
   Download(server_.Url("/late.txt"));
-  CheckTimeLimit = kCheckTimeLimit;
   ShowAboutProc = &TfrmURL::ShowAbout;
   ASSERT_EQ(answer.Seen().size(), 2u);
   EXPECT_EQ(answer.Seen()[0].className, QStringLiteral("QDialog"));

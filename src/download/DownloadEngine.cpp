@@ -12,8 +12,6 @@
 #include <exception>
 #include <optional>
 
-std::chrono::milliseconds DownloadStallLimit = kStallLimit;
-
 namespace {
 
 QLocale CountLocale() {
@@ -34,13 +32,14 @@ public:
   tTransferRun(tProgressView &view, tDownloadOutcome &outcome, tPartFile *file)
       : view_(view), outcome_(outcome), file_(file ? *file : ownFile_), callerOwnsFile_(file) {}
 
-  tDownloadEnd Run(const QString &url) {
+  tDownloadEnd Run(const QString &url, const tNetworkLimits &limits) {
     request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
                           [this](const char *data, std::size_t size) {
                             return Guarded([&] { return Data(data, size); });
                           },
                           [this](tHttpEnd end) { Ended(end); }});
-    request_.SetSilenceLimit(DownloadStallLimit);
+    request_.SetResponseTimeout(limits.response);
+    request_.SetSilenceLimit(limits.stall);
     if (!request_.Start(url)) return deOpenFailed;
     {
       const auto finish = qScopeGuard([this] { Finish(); });
@@ -195,7 +194,8 @@ void StepProgressBar(tProgressView &view, std::uint16_t pause) {
   if (pause > 0) QThread::msleep(pause);
 }
 
-bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile *partFile) {
+bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile *partFile,
+                    const tNetworkLimits &limits) {
   tDownloadOutcome local;
   tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
   outcome = tDownloadOutcome{};
@@ -203,7 +203,7 @@ bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile
   tTransferRun run(view, outcome, partFile);
   tTransferRun *const outer = std::exchange(currentRun, &run);
   const auto restore = qScopeGuard([outer] { currentRun = outer; });
-  outcome.end = run.Run(NormaliseUrl(DownloadUrl));
+  outcome.end = run.Run(NormaliseUrl(DownloadUrl), limits);
   return outcome.end != deCompleted;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "download/ProgressView.h"
+#include "platform/NetworkLimits.h"
 
 #include <QString>
 #include <chrono>
@@ -15,11 +16,6 @@
 
 // Bytes read from the network and written to the file at a time.
 inline constexpr std::size_t kChunkSize = 32768;
-// How long the server may stay silent in the middle of a body before the transfer fails.
-// Only the server's silence counts: the transfer goes on whatever window is open.
-inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(30);
-// The silence limit in force: kStallLimit, unless a test shortens it.
-extern std::chrono::milliseconds DownloadStallLimit;
 
 // The info texts of the progress line (fixed English, not text pairs).
 inline constexpr const char *kInfoRemains = "It remains to download ";
@@ -32,7 +28,7 @@ enum tDownloadEnd {
   deOpenFailed,   // no answer, or a final status of 400 or more: nothing shown, no file touched
   deCreateFailed, // the target file could not be created or emptied
   deReadFailed,   // the connection failed, or the body ended short of its declared length
-  deStalled,      // the server sent nothing for DownloadStallLimit
+  deStalled,      // the server sent nothing for the limits' stall time
   deWriteFailed,  // writing the file failed (a full disk, an I/O error)
 };
 
@@ -59,9 +55,10 @@ class tPartFile;
 // leaves the call), end when the call returns. The file and the request are closed on every
 // way out, exceptions included. With partFile the caller owns the file and decides after a
 // failure or a stop whether the partial data is kept or discarded; without it the partial
-// data stays under the target's name.
+// data stays under the target's name. limits gives the answer's time-out and the longest
+// silence in the middle of the body.
 bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcome = nullptr,
-                    tPartFile *partFile = nullptr);
+                    tPartFile *partFile = nullptr, const tNetworkLimits &limits = {});
 
 // True while DownloadToFile's transfer runs: from the request's start to its end (the end
 // messages that follow are no longer part of it).

@@ -134,7 +134,7 @@ void TfrmURL::btnDownloadClick(QObject *) {
 QString TfrmURL::CheckAddress(const QString &address) {
   // The window stays alive while the server is asked: it repaints, answers the desktop and
   // takes input as the "Check" page does (a close is refused, F1 opens the About window).
-  if (!CheckUrl(address)) return Text(txtWrongUrl);
+  if (!CheckUrl(address, limits_)) return Text(txtWrongUrl);
   DownloadUrl = address;
   TargetFileName = TargetNameFromUrl(address);
   return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();
@@ -181,7 +181,7 @@ void TfrmURL::DownloadSequence() {
 
   // Removes its partial data on every way out that did not settle it (an exception).
   tPartFile file;
-  const bool failed = DownloadToFile(*this, &lastOutcome_, &file);
+  const bool failed = DownloadToFile(*this, &lastOutcome_, &file, limits_);
   EndTransferProgress();
   // The program is being ended: the partial data goes, the user's earlier file stays.
   if (endingNow_) file.Discard();

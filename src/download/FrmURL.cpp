@@ -134,7 +134,8 @@ QString HintOf(const QWidget *control) {
   return control->property("hint").toString();
 }
 
-TfrmURL::TfrmURL(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TfrmURL::TfrmURL(const tNetworkLimits &limits, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), limits_(limits) {
   // Closing frees the window.
   setAttribute(Qt::WA_DeleteOnClose);
   progressTimer_.setSingleShot(true);

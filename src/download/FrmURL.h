@@ -57,7 +57,7 @@ class TfrmURL : public QWidget, public tProgressView {
   Q_OBJECT
 public:
   // Creates the window (FormCreate runs here). The first page follows InternetAvailable.
-  explicit TfrmURL(QWidget *parent = nullptr);
+  explicit TfrmURL(const tNetworkLimits &limits = {}, QWidget *parent = nullptr);
   ~TfrmURL() override;
 
   // Client area below the caption bar, inside the border.
@@ -113,6 +113,10 @@ public:
   // Sets the save dialog up from TargetFileName and LastSaveFolder: title, folder, default
   // extension, the one-entry filter and the proposed name.
   void PrepareSaveDialog(TSaveDialog &dialog) const;
+
+  // The time limits of the window's check, transfer and network watch; the program's own
+  // unless set (tests shorten them). Read when each of them starts.
+  void SetNetworkLimits(const tNetworkLimits &limits) { limits_ = limits; }
 
   // What the last transfer reported (for tests).
   const tDownloadOutcome &LastOutcome() const { return lastOutcome_; }
@@ -205,6 +209,7 @@ private:
   void ScheduleProgress();
 
   tDownloadOutcome lastOutcome_;
+  tNetworkLimits limits_;
   // The box's text as ComponentChange last saw it.
   QString changedText_;
   // How the last download ended, as a screen reader hears it on the "Work" page; empty when

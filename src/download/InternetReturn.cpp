@@ -10,7 +10,7 @@
 
 void TfrmURL::WatchForInternet() {
   if (!internetWatch_) {
-    internetWatch_ = new tInternetWatch(this);
+    internetWatch_ = new tInternetWatch(limits_, this);
     connect(internetWatch_, &tInternetWatch::Answered, this, &TfrmURL::InternetReturned);
     // Where the system reports reachability (NetworkManager, or GLib's network monitor), a
     // change of it is a reason to look at once. Without a backend the interval alone serves.

@@ -2,9 +2,8 @@
 
 #include "download/UrlChecks.h"
 
-std::chrono::milliseconds InternetWatchInterval = kInternetWatchInterval;
-
-tInternetWatch::tInternetWatch(QObject *parent) : QObject(parent) {
+tInternetWatch::tInternetWatch(const tNetworkLimits &limits, QObject *parent)
+    : QObject(parent), limits_(limits) {
   connect(&interval_, &QTimer::timeout, this, &tInternetWatch::ProbeNow);
 }
 
@@ -12,15 +11,16 @@ tInternetWatch::~tInternetWatch() = default;
 
 void tInternetWatch::Start() {
   watching_ = true;
-  interval_.start(InternetWatchInterval);
+  interval_.start(limits_.watchInterval);
 }
 
 void tInternetWatch::ProbeNow() {
   if (!watching_ || request_) return;
   request_ = std::make_unique<tHttpRequest>();
+  request_->SetResponseTimeout(limits_.response);
   // The headers tell all; the body is not read.
   request_->SetHandlers({[] { return false; }, {}, [this](tHttpEnd) { ProbeEnded(); }});
-  if (!request_->Start(NormaliseUrl(ProbeUrl()), ProbeTimeLimit)) request_.reset();
+  if (!request_->Start(NormaliseUrl(ProbeUrl()), limits_.probe)) request_.reset();
 }
 
 void tInternetWatch::Stop() {

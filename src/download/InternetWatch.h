@@ -11,18 +11,13 @@
 #include <chrono>
 #include <memory>
 
-// The pause between two background probes.
-inline constexpr std::chrono::milliseconds kInternetWatchInterval = std::chrono::seconds(15);
-// The pause in force: kInternetWatchInterval, unless a test shortens it.
-extern std::chrono::milliseconds InternetWatchInterval;
-
 class tInternetWatch : public QObject {
   Q_OBJECT
 public:
-  explicit tInternetWatch(QObject *parent = nullptr);
+  explicit tInternetWatch(const tNetworkLimits &limits = {}, QObject *parent = nullptr);
   ~tInternetWatch() override;
 
-  // Starts a probe every InternetWatchInterval from now on (none while one still runs),
+  // Starts a probe every limits.watchInterval from now on (none while one still runs),
   // until Stop or the first answer.
   void Start();
   // Probes at once (the network has changed), unless a probe runs already.
@@ -37,6 +32,7 @@ signals:
 private:
   void ProbeEnded();
 
+  tNetworkLimits limits_;
   bool watching_ = false;
   QTimer interval_;
   std::unique_ptr<tHttpRequest> request_; // the probe that runs, if any

@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-std::chrono::milliseconds ProbeTimeLimit = kProbeTimeLimit;
-std::chrono::milliseconds CheckTimeLimit = kCheckTimeLimit;
-
 QString NormaliseUrl(const QString &text) {
   const bool keep = text.toLower().contains(QLatin1String(kSchemePrefix)) ||
                     text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
@@ -20,8 +17,13 @@ QString NormaliseUrl(const QString &text) {
   return url;
 }
 
-bool CheckUrl(const QString &text, std::chrono::milliseconds limit) {
+namespace {
+
+// The check itself: the answer within limit, a connected server's answer within response.
+bool AnswersWithin(const QString &text, std::chrono::milliseconds limit,
+                   std::chrono::milliseconds response) {
   tHttpRequest request;
+  request.SetResponseTimeout(response);
   QEventLoop wait;
   // The headers tell all; the body is not read.
   request.SetHandlers({[] { return false; }, {}, [&wait](tHttpEnd) { wait.quit(); }});
@@ -30,6 +32,12 @@ bool CheckUrl(const QString &text, std::chrono::milliseconds limit) {
   // opens meanwhile (About) keeps the request moving; its end is taken once it closes.
   wait.exec();
   return IsAcceptedStatus(request.StatusText());
+}
+
+} // namespace
+
+bool CheckUrl(const QString &text, const tNetworkLimits &limits) {
+  return AnswersWithin(text, limits.check, limits.response);
 }
 
 bool IsAcceptedStatus(const QString &status) {
@@ -41,8 +49,8 @@ QString ProbeUrl() {
   return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
 }
 
-void ProbeInternet() {
-  InternetAvailable = CheckUrl(ProbeUrl(), ProbeTimeLimit);
+void ProbeInternet(const tNetworkLimits &limits) {
+  InternetAvailable = AnswersWithin(ProbeUrl(), limits.probe, limits.response);
 }
 
 namespace {

@@ -16,24 +16,15 @@ inline constexpr const char *kProbeUrl = "http://www.google.com/";
 // The environment variable that replaces the probe address.
 inline constexpr const char *kProbeUrlVariable = "TARVEL_PROBE_URL";
 
-// How long the start-up probe may take, whatever the network does: name lookup, connection
-// and the answer's headers together.
-inline constexpr std::chrono::milliseconds kProbeTimeLimit = std::chrono::seconds(5);
-// How long the check of a typed address may take, counted the same way.
-inline constexpr std::chrono::milliseconds kCheckTimeLimit = std::chrono::seconds(15);
-// The limits in force: the constants above, unless a test shortens them.
-extern std::chrono::milliseconds ProbeTimeLimit;
-extern std::chrono::milliseconds CheckTimeLimit;
-
 // Puts "http://" in front unless the text already holds it (any case) or starts with
 // "https://" (any case); turns every backslash into a slash.
 QString NormaliseUrl(const QString &text);
 
 // True exactly when the normalised address answers with the status "200" or "302"
-// (after the redirections the client follows) within limit. Reads no body. It waits in a
+// (after the redirections the client follows) within limits.check. Reads no body. It waits in a
 // local event loop: every event is processed meanwhile, and the request moves on under any
 // modal window that opens meanwhile; the answer comes once that window has closed.
-bool CheckUrl(const QString &text, std::chrono::milliseconds limit = CheckTimeLimit);
+bool CheckUrl(const QString &text, const tNetworkLimits &limits = {});
 
 // The statuses that pass the check: "200" and "302".
 bool IsAcceptedStatus(const QString &status);
@@ -41,8 +32,8 @@ bool IsAcceptedStatus(const QString &status);
 // The probe address: TARVEL_PROBE_URL when set and not empty, else kProbeUrl.
 QString ProbeUrl();
 
-// InternetAvailable := CheckUrl(ProbeUrl()), within ProbeTimeLimit; waits as CheckUrl does.
-void ProbeInternet();
+// InternetAvailable := CheckUrl(ProbeUrl()), within limits.probe; waits as CheckUrl does.
+void ProbeInternet(const tNetworkLimits &limits = {});
 
 // The longest file name, in bytes of UTF-8, that the file systems take.
 inline constexpr qsizetype kMaxFileNameBytes = 255;
