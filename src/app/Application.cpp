@@ -2,11 +2,15 @@
 
 #include "app/ExceptClass.h"
 #include "app/ProgramEnd.h"
+#include "kit/KitAccessible.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  // The painted widgets describe themselves to a screen reader from the first window on.
+  InstallKitAccessibility();
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {
   try {

@@ -9,7 +9,7 @@
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
 #include "kit/KitState.h"
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 #include "kit/RxLabel.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowSystem.h"

@@ -6,7 +6,7 @@
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/Glyphs.h"
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 #include "kit/Placement.h"
 #include "kit/RxLabel.h"
 #include "kit/Sound.h"

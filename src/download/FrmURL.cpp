@@ -13,7 +13,7 @@
 #include "kit/Gauge.h"
 #include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"

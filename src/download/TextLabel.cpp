@@ -1,6 +1,6 @@
 #include "download/TextLabel.h"
 
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 
 #include <QFontMetrics>
 #include <QPainter>
