@@ -4,20 +4,20 @@
 // within its time limit (shortened here; bench/network_waits shows the real ones) while the
 // event loop runs. And the "NoInet" page comes back to life when the
 // probe address starts to answer.
-#include "app/GuiState.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
-#include "download/InternetWatch.h"
-#include "download/UrlChecks.h"
 #include "kit/DockPanel.h"
 #include "kit/GradientCaption.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
+#include "mainwindow/FrmURL.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 #include "support/BlackHoleListener.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
 #include "support/SilentListener.h"
+#include "transfer/InternetWatch.h"
+#include "transfer/UrlChecks.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The download engine against the loopback server, with a view that records what it is told.
-#include "app/ProgramState.h"
-#include "download/DownloadEngine.h"
 #include "platform/HttpRequest.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
+#include "transfer/DownloadEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,6 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
 #include "about/FrmAbout.h"
-#include "app/FrmLoading.h"
-#include "app/GuiState.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
-#include "download/SaveDialog.h"
-#include "download/TextLabel.h"
-#include "download/UrlChecks.h"
 #include "kit/Colors.h"
 #include "kit/CycleBar.h"
 #include "kit/DockPanel.h"
@@ -19,8 +12,15 @@
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
 #include "language/Language.h"
+#include "mainwindow/FrmURL.h"
+#include "mainwindow/SaveDialog.h"
+#include "mainwindow/TextLabel.h"
+#include "startup/FrmLoading.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
+#include "transfer/UrlChecks.h"
 
 #include <QAccessible>
 #include <QAbstractButton>

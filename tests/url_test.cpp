@@ -1,10 +1,10 @@
 // Address normalisation, the address check, the connection probe, the proposed file name and
 // the history look-up.
-#include "app/ProgramState.h"
-#include "download/UrlChecks.h"
 #include "platform/HttpRequest.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
+#include "transfer/UrlChecks.h"
 
 #include <gtest/gtest.h>
 

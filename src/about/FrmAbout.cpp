@@ -2,10 +2,6 @@
 
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
-#include "app/Application.h"
-#include "app/CursorSet.h"
-#include "app/IconDrawing.h"
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/DockPanel.h"
 #include "kit/FocusReturn.h"
@@ -19,6 +15,10 @@
 #include "kit/VornRxLabel.h"
 #include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
+#include "startup/Application.h"
+#include "startup/CursorSet.h"
+#include "startup/IconDrawing.h"
+#include "state/ProgramState.h"
 
 #include <QAction>
 #include <QApplication>
