@@ -6,6 +6,7 @@
 
 #include "kit/LauncherEntry.h"
 #include "kit/Placement.h"
+#include "mainwindow/FrmURLDesign.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/ProgressView.h"
 
@@ -17,28 +18,13 @@
 #include <QWidget>
 #include <cstdint>
 
-class QComboBox;
-class QLabel;
 class QProgressBar;
-class QStackedWidget;
-class QToolButton;
-class TCycleBar;
-class TDockPanel;
-class TGauge;
-class TRxGradientCaption;
-class TRxLabel;
 class TSaveDialog;
-class TSecretPanel;
-class TTextLabel;
-class TVornBitBtn;
 class tInternetWatch;
 
 // The hint of the empty URL box.
 inline const QString kUrlBoxHint =
     QStringLiteral(" address “Uniform Resource Locator” sensitive to the register |");
-
-// The notebook's pages.
-enum tUrlPage : int { pgNoInet = 0, pgWork = 1, pgCheck = 2, pgLoad = 3 };
 
 // Gives a control a hint of the form "short part|long part": the pop-up shows the
 // short part, blanks included. The whole hint stays readable as HintOf.
@@ -53,16 +39,12 @@ QString DownloadEndStatus(tDownloadEnd end, const QString &target);
 // complete", "Download stopped" or "Error loading" over the file's name. True when sent.
 bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target);
 
-class TfrmURL : public QWidget, public tProgressView {
+class TfrmURL : public TfrmURLDesign, public tProgressView {
   Q_OBJECT
 public:
   // Creates the window (FormCreate runs here). The first page follows InternetAvailable.
   explicit TfrmURL(const tNetworkLimits &limits = {}, QWidget *parent = nullptr);
   ~TfrmURL() override;
-
-  // Client area below the caption bar, inside the border.
-  static constexpr int kClientWidth = 658;
-  static constexpr int kClientHeight = 97;
 
   // The window's left, top, height and width, for dialogs shown over it.
   tOwnerFrame OwnerFrame() const;
@@ -142,45 +124,6 @@ public:
   // progress any more (a value still pending would otherwise show it again).
   void EndTransferProgress();
 
-  // The controls, under the names of the window design.
-  TRxGradientCaption *GradientCaption = nullptr;
-  QStackedWidget *_Notebook = nullptr;
-  TDockPanel *pnlNoInet = nullptr;
-  TRxLabel *lblNoInet = nullptr;
-  QToolButton *btnNoInet = nullptr;
-  TDockPanel *pnlGeneralPanel = nullptr;
-  TDockPanel *pnlWorkingPanel = nullptr;
-  QLabel *lblUrlTop = nullptr;
-  TDockPanel *pnlUrlAdr = nullptr;
-  QLabel *lblUrl = nullptr;
-  QLabel *lblUrlNull = nullptr;
-  TDockPanel *pnlUrl = nullptr;
-  QComboBox *cmbUrl = nullptr;
-  TDockPanel *pnlModeButtons = nullptr;
-  TSecretPanel *SecretPanel = nullptr;
-  TDockPanel *pnlDownload = nullptr;
-  TVornBitBtn *btnDownload = nullptr;
-  TDockPanel *pnlExit = nullptr;
-  TVornBitBtn *btnExit = nullptr;
-  TDockPanel *pnlCheck = nullptr;
-  TRxLabel *lblCheck = nullptr;
-  TDockPanel *pnlLoading = nullptr;
-  TRxLabel *lblLoading = nullptr;
-  TDockPanel *pnlInformation = nullptr;
-  TTextLabel *lblInfo = nullptr;
-  TTextLabel *lblLoad = nullptr;
-  TTextLabel *lblByte = nullptr;
-  TDockPanel *pnlLoadButton = nullptr;
-  QLabel *lblLoad_Left = nullptr;
-  QLabel *lblLoad_Right = nullptr;
-  QLabel *lblLoad_Bottom = nullptr;
-  TDockPanel *pnlIndication = nullptr;
-  TGauge *Gauge = nullptr;
-  TCycleBar *ProgressBar = nullptr;
-  TDockPanel *pnlStop = nullptr;
-  QToolButton *btnStop = nullptr;
-  // The save dialog's title (the dialog itself is made for each use).
-  QString SaveDialogTitle;
 
 protected:
   // The steps of the Download sequence that reach outside the window. CheckAddress checks the
@@ -196,7 +139,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-  void BuildControls();
+  void ConnectHandlers();
   // The URL box's description for a screen reader: how the last download ended (when the
   // page has just come back from it), the prompt's line while the box is empty, then the
   // box's hint.
