@@ -78,20 +78,6 @@ std::int64_t GaugeValue(std::uint64_t count) {
 
 } // namespace
 
-void SetHint(QWidget *control, const QString &hint) {
-  control->setProperty("hint", hint);
-  QString shortPart = hint.section(QLatin1Char('|'), 0, 0);
-  // An address can look like markup; the pop-up must show it as it is.
-  if (Qt::mightBeRichText(shortPart))
-    shortPart = QStringLiteral("<span style=\"white-space:pre\">") + shortPart.toHtmlEscaped() +
-                QStringLiteral("</span>");
-  control->setToolTip(shortPart);
-}
-
-QString HintOf(const QWidget *control) {
-  return control->property("hint").toString();
-}
-
 TfrmURL::TfrmURL(const tNetworkLimits &limits, QWidget *parent)
     : TfrmURLDesign(parent), limits_(limits) {
   // Closing frees the window.
@@ -215,15 +201,7 @@ bool TfrmURL::AppMessage(int command) {
 }
 
 void TfrmURL::AppShowHint() {
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPointSize(10);
-  QToolTip::setFont(font);
-  QPalette palette = QToolTip::palette();
-  palette.setColor(QPalette::ToolTipBase, clYellow);
-  palette.setColor(QPalette::ToolTipText, clNavy);
-  palette.setColor(QPalette::Window, clYellow);
-  palette.setColor(QPalette::WindowText, clNavy);
-  QToolTip::setPalette(palette);
+  ApplyHintLook();
 }
 
 void TfrmURL::SetProgressBarColors(QProgressBar *bar, const QColor &barColor,

@@ -6,6 +6,7 @@
 
 #include "kit/LauncherEntry.h"
 #include "kit/Placement.h"
+#include "mainwindow/ControlHint.h"
 #include "mainwindow/FrmURLDesign.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/ProgressView.h"
@@ -25,11 +26,6 @@ class tInternetWatch;
 // The hint of the empty URL box.
 inline const QString kUrlBoxHint =
     QStringLiteral(" address “Uniform Resource Locator” sensitive to the register |");
-
-// Gives a control a hint of the form "short part|long part": the pop-up shows the
-// short part, blanks included. The whole hint stays readable as HintOf.
-void SetHint(QWidget *control, const QString &hint);
-QString HintOf(const QWidget *control);
 
 // How a download into target ended, as one line: "Download complete: name.bin".
 QString DownloadEndStatus(tDownloadEnd end, const QString &target);
