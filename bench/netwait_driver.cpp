@@ -8,10 +8,10 @@
 // "blackhole" and "silent" are made here on 127.0.0.1: a port whose full accept queue drops
 // every new connection, and one that takes connections and never answers. Any other text
 // is used as the address (a dead resolver is made around this program by the caller).
-#include "app/ProgramState.h"
-#include "download/UrlChecks.h"
+#include "state/ProgramState.h"
 #include "support/BlackHoleListener.h"
 #include "support/SilentListener.h"
+#include "transfer/UrlChecks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 // Output (stdout): "<transfer seconds> <peak RSS in KiB> <user CPU seconds> <system CPU
 // seconds>" (the CPU seconds of the transfer alone); more in words on stderr. Exit code 0 when
 // the transfer completed.
-#include "app/ProgramState.h"
-#include "download/DownloadEngine.h"
-#include "download/FrmURL.h"
+#include "mainwindow/FrmURL.h"
+#include "state/ProgramState.h"
+#include "transfer/DownloadEngine.h"
 
 #include <QApplication>
 #include <chrono>

@@ -1,14 +1,14 @@
 // The program's entry: the application object, the modules, the program body.
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/ExceptClass.h"
-#include "app/GuiState.h"
-#include "app/Modules.h"
-#include "app/ProgramBody.h"
-#include "app/ProgramEnd.h"
+#include "ProgramBody.h"
 #include "kit/Glyphs.h"
 #include "kit/ProgramId.h"
 #include "kit/WindowSystem.h"
+#include "startup/Application.h"
+#include "startup/CommandLine.h"
+#include "startup/ExceptClass.h"
+#include "startup/Modules.h"
+#include "startup/ProgramEnd.h"
+#include "state/GuiState.h"
 
 #include <QGuiApplication>
 #include <cstdio>

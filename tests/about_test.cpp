@@ -2,10 +2,6 @@
 #include "about/FrmAbout.h"
 #include "about/Launchers.h"
 #include "about/SystemInfo.h"
-#include "platform/InstanceObject.h"
-#include "platform/WatchedLaunch.h"
-#include "app/Application.h"
-#include "app/ProgramState.h"
 #include "kit/DockPanel.h"
 #include "kit/GradientCaption.h"
 #include "kit/MessageDialog.h"
@@ -14,7 +10,11 @@
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
 #include "kit/VornRxLabel.h"
+#include "platform/InstanceObject.h"
 #include "platform/WatchedLaunch.h"
+#include "platform/WatchedLaunch.h"
+#include "startup/Application.h"
+#include "state/ProgramState.h"
 #include "support/ModalAnswer.h"
 
 #include <QAccessible>

@@ -1,8 +1,6 @@
 // What a keyboard user and a screen reader meet in the kit and the small windows: the
 // roles, names and values of the painted widgets and the events that tell of their
 // changes, the message dialog's keys and alert, and the already-running window.
-#include "app/FrmRunning.h"
-#include "app/ProgramState.h"
 #include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
@@ -14,6 +12,8 @@
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
+#include "startup/FrmRunning.h"
+#include "state/ProgramState.h"
 #include "support/ModalAnswer.h"
 
 #include <QAccessible>

@@ -4,20 +4,20 @@
 // within its time limit (shortened here; bench/network_waits shows the real ones) while the
 // event loop runs. And the "NoInet" page comes back to life when the
 // probe address starts to answer.
-#include "app/GuiState.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
-#include "download/InternetWatch.h"
-#include "download/UrlChecks.h"
 #include "kit/DockPanel.h"
 #include "kit/GradientCaption.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
+#include "mainwindow/FrmURL.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 #include "support/BlackHoleListener.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
 #include "support/SilentListener.h"
+#include "transfer/InternetWatch.h"
+#include "transfer/UrlChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,15 +70,12 @@ protected:
     network_ = std::make_unique<tBadNetwork>(GetParam());
     if (network_->Url().isEmpty())
       GTEST_SKIP() << "no dead resolver here: run under tests/support/with-dead-resolver";
-    ProbeTimeLimit = 1s;
-    CheckTimeLimit = 2s;
   }
   void TearDown() override {
-    ProbeTimeLimit = kProbeTimeLimit;
-    CheckTimeLimit = kCheckTimeLimit;
     qputenv(kProbeUrlVariable, probeUrl_);
   }
   std::unique_ptr<tBadNetwork> network_;
+  const tNetworkLimits limits_{.probe = 1s, .check = 2s};
   const QByteArray probeUrl_ = qgetenv(kProbeUrlVariable);
 };
 
@@ -90,7 +87,7 @@ TEST_P(BadNetworkTest, TheProbeGivesUpWhileTheEventLoopRuns) {
   QTimer::singleShot(0, [&] { deliveredWhileProbing = probing; });
   InternetAvailable = true;
   probing = true;
-  ProbeInternet();
+  ProbeInternet(limits_);
   probing = false;
   EXPECT_FALSE(InternetAvailable);
   EXPECT_TRUE(deliveredWhileProbing);
@@ -122,7 +119,7 @@ private:
 TEST_P(BadNetworkTest, TheCheckGivesUpWhileTheWindowRepaintsAndRefusesToClose) {
   MainWindowActivated = false;
   InternetAvailable = true;
-  QPointer<TfrmURL> window = new TfrmURL;
+  QPointer<TfrmURL> window = new TfrmURL(limits_);
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -192,7 +189,6 @@ TEST(InternetWatch, TheOfflinePageTurnsToWorkWhenTheProbeAddressAnswers) {
   LoopbackServer server;
   server.Answer("/", tServerAnswer::Status(503, "not yet"));
   qputenv(kProbeUrlVariable, server.Url("/").toUtf8());
-  InternetWatchInterval = 200ms;
   const auto probes = [&server] {
     int count = 0;
     for (const tRecordedRequest &request : server.Requests())
@@ -202,7 +198,7 @@ TEST(InternetWatch, TheOfflinePageTurnsToWorkWhenTheProbeAddressAnswers) {
 
   MainWindowActivated = false;
   InternetAvailable = false;
-  QPointer<TfrmURL> window = new TfrmURL;
+  QPointer<TfrmURL> window = new TfrmURL({.watchInterval = 200ms});
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -227,7 +223,6 @@ TEST(InternetWatch, TheOfflinePageTurnsToWorkWhenTheProbeAddressAnswers) {
   EXPECT_EQ(probes(), seen);
 
   delete window.data();
-  InternetWatchInterval = kInternetWatchInterval;
   qputenv(kProbeUrlVariable, probeUrl);
 }
 

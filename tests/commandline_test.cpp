@@ -1,10 +1,10 @@
 // The command line: what it asks for, the real program answering help and version
 // without a display, and the main window taking an address as if it were typed.
-#include "app/CommandLine.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
 #include "kit/DockPanel.h"
 #include "kit/SecretPanel.h"
+#include "mainwindow/FrmURL.h"
+#include "startup/CommandLine.h"
+#include "state/ProgramState.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The cursor set: our cursor files, the animated-cursor reader, the frame
 // decoder, and the numbered cursors on controls and on the application.
-#include "app/AniCursorFile.h"
-#include "app/CursorImage.h"
-#include "app/CursorSet.h"
+#include "startup/AniCursorFile.h"
+#include "startup/CursorImage.h"
+#include "startup/CursorSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 // The message dialog: size from its text, placement over the owner or on the
 // work area, the kinds' buttons, icons and fonts, the answers, the keys, the
 // caption bar's About entry points and the snap after a move.
-#include "app/ProgramState.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
 #include "kit/GradientCaption.h"
@@ -9,6 +8,7 @@
 #include "kit/MessageLabel.h"
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
+#include "state/ProgramState.h"
 #include "support/ModalAnswer.h"
 
 #include <QFontMetrics>

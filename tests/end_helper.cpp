@@ -4,10 +4,10 @@
 // session does, with the application's Quit event; with "question" it presses Stop and
 // prints "held" once the Stop question is open. Exits with the message loop's code.
 // Usage: end_helper <url> <target> <held> [quit|question]
-#include "app/GuiState.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
+#include "mainwindow/FrmURL.h"
 #include "platform/EndSignals.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QComboBox>

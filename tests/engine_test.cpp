@@ -1,9 +1,9 @@
 // The download engine against the loopback server, with a view that records what it is told.
-#include "app/ProgramState.h"
-#include "download/DownloadEngine.h"
 #include "platform/HttpRequest.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
+#include "transfer/DownloadEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,14 +130,10 @@ protected:
     StopRequested = false;
     ByteCount = 0;
   }
-  void TearDown() override {
-    DownloadStallLimit = kStallLimit;
-    HttpResponseTimeout = kResponseTimeout;
-  }
 
   bool Download(const QByteArray &path) {
     DownloadUrl = server.Url(path);
-    return DownloadToFile(view, &outcome);
+    return DownloadToFile(view, &outcome, nullptr, limits);
   }
 
   LoopbackServer server;
@@ -145,6 +141,7 @@ protected:
   QString target;
   tRecordingView view;
   tDownloadOutcome outcome;
+  tNetworkLimits limits; // the program's own unless a test shortens one
 };
 
 TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
@@ -282,7 +279,7 @@ TEST_F(EngineTest, NestedLoopDoesNotHoldTheTransfer) {
   const QByteArray body = LoopbackServer::Pattern(300000);
   server.Answer("/drip", tServerAnswer::Drip(body, 30000, 20ms));
   // The whole body must come while the nested loop runs, silence limit or not.
-  DownloadStallLimit = 1s;
+  limits.stall = 1s;
   bool endedInside = false;
   bool nestedRan = false;
   view.OnPage = [&] {
@@ -320,7 +317,7 @@ TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
                {"/stall", deStalled, 300ms}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
-    DownloadStallLimit = c.stallLimit;
+    limits.stall = c.stallLimit;
     EXPECT_TRUE(Download(c.path));
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_TRUE(outcome.targetTouched);
@@ -465,12 +462,12 @@ TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
 TEST_F(EngineTest, EventLoopRunsWhileTheAnswerIsAwaited) {
   const SilentListener silent;
   DownloadUrl = silent.Url("/file.bin");
-  HttpResponseTimeout = 500ms;
+  limits.response = 500ms;
   int ticks = 0;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(20ms);
-  EXPECT_TRUE(DownloadToFile(view, &outcome));
+  EXPECT_TRUE(DownloadToFile(view, &outcome, nullptr, limits));
   EXPECT_EQ(outcome.end, deOpenFailed);
   EXPECT_GE(ticks, 5);
   EXPECT_TRUE(view.calls.isEmpty());

@@ -1,7 +1,7 @@
 // A process that asks the instance guard once, prints the answer as one line
 // (first, running, incorrect, failed) and, with "hold", keeps its marker until
 // its standard input closes or it is killed.
-#include "app/InstanceCheck.h"
+#include "startup/InstanceCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

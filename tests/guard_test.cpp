@@ -1,8 +1,8 @@
 // The single-instance guard across real processes: the marker lives exactly as
 // long as the process that made it, in a folder only its user controls.
-#include "app/InstanceCheck.h"
 #include "platform/InstanceObject.h"
 #include "platform/MarkerFolder.h"
+#include "startup/InstanceCheck.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

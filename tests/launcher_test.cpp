@@ -1,9 +1,9 @@
 // A transfer's progress on the program's taskbar entry: the LauncherEntry signals as a task
 // manager receives them, on a session bus of the test's own (a dbus-daemon with a
 // configuration of its own and no service folders, so no desktop service ever starts).
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
 #include "kit/LauncherEntry.h"
+#include "mainwindow/FrmURL.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 
 #include <QComboBox>

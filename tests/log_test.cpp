@@ -1,10 +1,10 @@
 // The exception log: record layout, the handler's file and dialog, and a
 // program that carries on after an exception in a click handler.
-#include "app/Application.h"
-#include "app/ExceptClass.h"
-#include "app/Exception.h"
-#include "app/LogRecord.h"
-#include "app/ProgramState.h"
+#include "startup/Application.h"
+#include "startup/ExceptClass.h"
+#include "startup/Exception.h"
+#include "startup/LogRecord.h"
+#include "state/ProgramState.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>

@@ -1,13 +1,6 @@
 // The main window and the download flow on it, offscreen, against the loopback server.
 // Modal dialogs (messages, the save dialog and its questions) are answered by tModalAnswer.
 #include "about/FrmAbout.h"
-#include "app/FrmLoading.h"
-#include "app/GuiState.h"
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
-#include "download/SaveDialog.h"
-#include "download/TextLabel.h"
-#include "download/UrlChecks.h"
 #include "kit/Colors.h"
 #include "kit/CycleBar.h"
 #include "kit/DockPanel.h"
@@ -19,8 +12,15 @@
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
 #include "language/Language.h"
+#include "mainwindow/FrmURL.h"
+#include "mainwindow/SaveDialog.h"
+#include "mainwindow/TextLabel.h"
+#include "startup/FrmLoading.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalAnswer.h"
+#include "transfer/UrlChecks.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -1125,7 +1125,7 @@ TEST_F(MainWindowTest, TheCheckGoesOnUnderAModalWindow) {
   late.headerDelay = 500ms;
   server_.Answer("/late.txt", late);
   TfrmURL *window = Open();
-  CheckTimeLimit = 1s; // shorter than the window stays open
+  window->SetNetworkLimits({.check = 1s}); // shorter than the window stays open
   HoldModalFromF1(2s);
   When([this] { return window_ && window_->Page() == pgCheck; },
        [this] { QTest::keyClick(window_, Qt::Key_F1); });
@@ -1133,7 +1133,6 @@ TEST_F(MainWindowTest, TheCheckGoesOnUnderAModalWindow) {
   answer.Run([](QWidget *) {}); // the stand-in for About closes by itself
   answer.Run([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
   Download(server_.Url("/late.txt"));
-  CheckTimeLimit = kCheckTimeLimit;
   ShowAboutProc = &TfrmURL::ShowAbout;
   ASSERT_EQ(answer.Seen().size(), 2u);
   EXPECT_EQ(answer.Seen()[0].className, QStringLiteral("QDialog"));

@@ -2,9 +2,9 @@
 // (dbus-daemon) with a stand-in notification service that records what it is sent. The bus
 // reads no service folders of the machine: a notification service that the desktop installs
 // for activation (Plasma's, dunst's) must not take the notices meant for the stand-in.
-#include "app/ProgramState.h"
-#include "download/FrmURL.h"
 #include "kit/DesktopNotification.h"
+#include "mainwindow/FrmURL.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 
 #include <QAccessible>

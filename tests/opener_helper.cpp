@@ -5,7 +5,7 @@
 // does.
 // Usage: opener_helper <watch ms> <address> <run ms> [guard name]
 #include "about/Launchers.h"
-#include "app/InstanceCheck.h"
+#include "startup/InstanceCheck.h"
 
 #include <QApplication>
 #include <QMessageBox>

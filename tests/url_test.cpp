@@ -1,10 +1,10 @@
 // Address normalisation, the address check, the connection probe, the proposed file name and
 // the history look-up.
-#include "app/ProgramState.h"
-#include "download/UrlChecks.h"
 #include "platform/HttpRequest.h"
+#include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
+#include "transfer/UrlChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -190,11 +190,9 @@ TEST_F(CheckUrlTest, ReadsNoBody) {
 // from half a minute), before the check's own limit (tests/badnetwork_test.cpp).
 TEST(CheckUrlSilent, GivesUpOnAServerThatNeverAnswers) {
   SilentListener silent;
-  HttpResponseTimeout = 1s;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(CheckUrl(silent.Url()));
+  EXPECT_FALSE(CheckUrl(silent.Url(), {.response = 1s}));
   const auto took = std::chrono::steady_clock::now() - start;
-  HttpResponseTimeout = kResponseTimeout;
   EXPECT_GE(took, 1s);
   EXPECT_LT(took, 20s);
 }

@@ -4,6 +4,7 @@
 // and leaves with a roll-up or a slide down off the screen.
 #pragma once
 
+#include "about/FrmAboutDesign.h"
 #include "about/SystemInfo.h"
 #include "language/Language.h"
 
@@ -13,13 +14,6 @@
 #include <functional>
 
 class QFontMetrics;
-class QFrame;
-class QLabel;
-class TDockPanel;
-class TRxGradientCaption;
-class TRxLabel;
-class TVornBitBtn;
-class TVornRxLabel;
 
 // Cores of the hints of the window's clickable controls.
 inline constexpr tTextPair txtOpenHomepage = {"open the homepage", "открыть домашнюю страницу"};
@@ -57,18 +51,9 @@ tAboutEnvironment DefaultAboutEnvironment();
 // What ShowAboutWindow gives the window it creates.
 extern tAboutEnvironment AboutEnvironment;
 
-class TfrmAbout : public QDialog {
+class TfrmAbout : public TfrmAboutDesign {
   Q_OBJECT
 public:
-  // The designed client area below the caption bar.
-  static constexpr int kClientWidth = 476;
-  static constexpr int kClientHeight = 179;
-  // The dialog frame around caption bar and client area.
-  static constexpr int kFrameWidth = 3;
-  // The smallest window the system allows; animation 9 grows from it.
-  static constexpr int kMinWindowWidth = 112;
-  static constexpr int kMinWindowHeight = 28;
-
   // Builds the window and puts it at the start of its animation.
   TfrmAbout(const QString &version, const QString &years,
             const tAboutEnvironment &environment = AboutEnvironment, QWidget *parent = nullptr);
@@ -92,36 +77,6 @@ public:
   // animation runs and the window closes with result.
   void done(int result) override;
 
-  TRxGradientCaption *RxGradientCaption = nullptr;
-  TDockPanel *pnlGeneralPanel = nullptr;
-  TDockPanel *pnlGeneralWork = nullptr;
-  TDockPanel *pnlIconTitle = nullptr;
-  QLabel *imgIcon = nullptr;
-  TDockPanel *pnlTitleVM = nullptr;
-  TRxLabel *lblTitle = nullptr;
-  TDockPanel *pnlVersion = nullptr;
-  TRxLabel *lblVM = nullptr;
-  TRxLabel *lblVersion = nullptr;
-  QLabel *lblBeta = nullptr;
-  QLabel *lblNull = nullptr;
-  TDockPanel *pnlCopyright = nullptr;
-  QLabel *lblDisp = nullptr;
-  TVornRxLabel *lblCopyright = nullptr;
-  QLabel *lblEnd = nullptr;
-  TVornRxLabel *lblTelephone = nullptr;
-  TDockPanel *pnlInormation = nullptr;
-  QFrame *BevelForm = nullptr;
-  TDockPanel *pnlWindows = nullptr;
-  QLabel *lblWindows = nullptr;
-  TDockPanel *pnlCSDV = nullptr;
-  QLabel *lblCSDV_B = nullptr;
-  QLabel *lblCSDV = nullptr;
-  QLabel *lblCSDV_E = nullptr;
-  TDockPanel *pnlInfo = nullptr;
-  QLabel *lblInfo = nullptr;
-  TDockPanel *pnlButton = nullptr;
-  TVornBitBtn *btnSysInfo = nullptr;
-  TVornBitBtn *btnClose = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -131,7 +86,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void BuildControls();
+  void ConnectHandlers();
   void FormCreate(const QString &version, const QString &years);
   void FormClose();
   void SetClientHeight(int height);
@@ -143,7 +98,6 @@ private:
   bool AnimationStep();
 
   tAboutEnvironment environment_;
-  QWidget *clientArea_ = nullptr;
   int mode_ = 0;
   int targetLeft_ = 0;
   int targetTop_ = 0;

@@ -1,7 +1,7 @@
 #include "about/Launchers.h"
 
-#include "app/ProgramState.h"
 #include "platform/WatchedLaunch.h"
+#include "state/ProgramState.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The table of numbered cursors that every window uses: numbers 1 to 6, each a
 // static cursor or an animated one, shown on controls and as the application's
 // override. A number without an entry shows the default cursor. The program's
-// cursor set (app/CursorSet.h) fills the table at start-up.
+// cursor set (startup/CursorSet.h) fills the table at start-up.
 #pragma once
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "kit/Gauge.h"
 
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -14,7 +14,6 @@ TGauge::TGauge(QWidget *parent)
         NotifyValueChanged(this, percent);
       }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  InstallKitAccessibility();
 }
 
 void TGauge::SetProgress(std::int64_t value) {

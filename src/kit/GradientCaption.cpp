@@ -1,8 +1,8 @@
 #include "kit/GradientCaption.h"
 
+#include "kit/AccessibleEvents.h"
 #include "kit/Colors.h"
 #include "kit/Fonts.h"
-#include "kit/KitAccessible.h"
 #include "kit/KitState.h"
 #include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
@@ -76,7 +76,6 @@ TRxGradientCaption::TRxGradientCaption(QWidget *parent)
       captionColor_(clWhite) {
   setFixedHeight(kCaptionBarHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  InstallKitAccessibility();
 
   iconButton_ = MakeButton(this, QIcon(), QSize(16, 16), txtSystemMenuHint);
   // The menu waits until the click can no longer become a double click: an open

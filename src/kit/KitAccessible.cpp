@@ -9,26 +9,13 @@
 #include <QAbstractButton>
 #include <QMetaObject>
 #include <QPointer>
-#include <QRegularExpression>
-#include <utility>
 
 namespace {
-
-// The dynamic property that carries a role given with SetAccessibleRole.
-constexpr const char *kRoleProperty = "kitAccessibleRole";
-
-QAccessible::UpdateHandler eventObserver = nullptr;
-
-// Qt hands the event on only while a screen reader (or another client) listens.
-void Send(QAccessibleEvent &event) {
-  if (eventObserver) eventObserver(&event);
-  QAccessible::updateAccessibility(&event);
-}
 
 QAccessibleInterface *KitFactory(const QString &className, QObject *object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto *widget = static_cast<QWidget *>(object);
-  const QVariant given = object->property(kRoleProperty);
+  const QVariant given = object->property(kKitRoleProperty);
   if (given.isValid()) return new TKitAccessible(widget, QAccessible::Role(given.toInt()));
   if (className == QLatin1String("TRxLabel") || className == QLatin1String("TMessageLabel") ||
       className == QLatin1String("TSecretPanel"))
@@ -126,46 +113,4 @@ void InstallKitAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(&KitFactory);
-}
-
-void SetAccessibleRole(QWidget *widget, QAccessible::Role role) {
-  InstallKitAccessibility();
-  widget->setProperty(kRoleProperty, static_cast<int>(role));
-}
-
-void NotifyNameChanged(QWidget *widget) {
-  QAccessibleEvent event(widget, QAccessible::NameChanged);
-  Send(event);
-}
-
-void NotifyValueChanged(QWidget *widget, int value) {
-  QAccessibleValueChangeEvent event(widget, value);
-  Send(event);
-}
-
-void NotifyAlert(QWidget *window) {
-  QAccessibleEvent event(window, QAccessible::Alert);
-  Send(event);
-}
-
-QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer) {
-  return std::exchange(eventObserver, observer);
-}
-
-QString SpokenText(const QString &text) {
-  QString spoken;
-  spoken.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('&')) {
-      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
-        spoken += c;
-        ++i;
-      }
-      continue;
-    }
-    spoken += c;
-  }
-  static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t ]+"));
-  return spoken.replace(breaks, QStringLiteral(" ")).trimmed();
 }

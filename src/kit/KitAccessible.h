@@ -1,10 +1,13 @@
 // What a screen reader learns about the widgets that the kit paints itself: the
 // shadow labels, the message text, the scrolling prompt, the caption bar and the
 // gauge. Qt's own widgets describe themselves; these would otherwise be unnamed
-// fillers. One factory serves them all; it is installed by the first of them
-// created (InstallKitAccessibility). A window outside the kit takes a role of its
-// own with SetAccessibleRole before anything asks for its description.
+// fillers. One factory serves them all (InstallKitAccessibility); it knows the widget
+// classes, which announce their changes through AccessibleEvents.h. A window outside the
+// kit takes a role of its own with SetAccessibleRole before anything asks for its
+// description.
 #pragma once
+
+#include "kit/AccessibleEvents.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,25 +38,6 @@ private:
   bool IsPressable() const;
 };
 
-// Installs the factory once; every painted widget of the kit calls it when it is made.
+// Installs the factory once. The program's application object does it as it starts, before
+// any window is made.
 void InstallKitAccessibility();
-
-// The role the window or control gives itself (for example the alert role of a
-// window that only tells the user something). Call before it is shown. A button
-// given a role is pressed by a screen reader without waiting for its click to end.
-void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
-
-// Tells a screen reader that what a painted widget shows has changed: its name
-// (the text it paints) or its value (the gauge's percentage).
-void NotifyNameChanged(QWidget *widget);
-void NotifyValueChanged(QWidget *widget, int value);
-// Tells a screen reader that a window which speaks to the user (an alert) has opened.
-void NotifyAlert(QWidget *window);
-
-// Sees every event that the calls above send, whether or not a screen reader listens
-// (tests watch them with it). Returns the observer it replaces.
-QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer);
-
-// A text as the eye reads it: access-key marks ("&") removed, "&&" kept as one
-// "&", line breaks and tabs made single blanks.
-QString SpokenText(const QString &text);

@@ -1,6 +1,6 @@
 // Program-wide values that the window kit reads: the title its dialogs carry,
 // the two window metrics its dialogs size themselves by, and the procedure that
-// opens the About window. The program sets them (app/ProgramState.h names them
+// opens the About window. The program sets them (state/ProgramState.h names them
 // among the rest of the program-wide state). One GUI thread reads and writes them.
 #pragma once
 

@@ -1,21 +1,11 @@
 // The program's own modal message dialog and its three show operations.
 #pragma once
 
+#include "kit/MessageKind.h"
 #include "kit/Placement.h"
 
 #include <QString>
 #include <cstdint>
-
-enum tMessageKind : std::uint8_t {
-  mkInformation = 0,
-  mkError = 1,
-  mkWarningQuery = 2,
-  mkQuestion = 3,
-  mkConfirmExit = 4,
-  mkAlert = 5,
-  mkAccentQuestion = 6,
-  mkAccentWarning = 7,
-};
 
 // Centred on the work area. True only when the first button was clicked.
 bool ShowMessageCentred(const QString &text, std::uint8_t kind, bool stayOnTop = false);

@@ -1,6 +1,6 @@
 #include "kit/MessageLabel.h"
 
-#include "kit/KitAccessible.h"
+#include "kit/AccessibleEvents.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -11,7 +11,6 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic |
 } // namespace
 
 TMessageLabel::TMessageLabel(QWidget *parent) : QWidget(parent) {
-  InstallKitAccessibility();
   FitToText();
 }
 

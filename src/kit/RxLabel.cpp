@@ -1,7 +1,7 @@
 #include "kit/RxLabel.h"
 
+#include "kit/AccessibleEvents.h"
 #include "kit/KeyPress.h"
-#include "kit/KitAccessible.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,7 +14,6 @@
 TRxLabel::TRxLabel(QWidget *parent) : TRxLabel(QString(), parent) {}
 
 TRxLabel::TRxLabel(const QString &caption, QWidget *parent) : QWidget(parent), caption_(caption) {
-  InstallKitAccessibility();
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   updateLook();
 }

@@ -1,7 +1,7 @@
 #include "kit/SecretPanel.h"
 
+#include "kit/AccessibleEvents.h"
 #include "kit/Colors.h"
-#include "kit/KitAccessible.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,7 +9,6 @@
 #include <QPainter>
 
 TSecretPanel::TSecretPanel(QWidget *parent) : QWidget(parent) {
-  InstallKitAccessibility();
   // The panel paints all of itself: nothing beneath it needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   timer_.setInterval(30);

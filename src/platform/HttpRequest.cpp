@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <string_view>
 
-std::chrono::milliseconds HttpResponseTimeout = kResponseTimeout;
-
 namespace {
 
 // libcurl's receive buffer: large reads keep loopback transfers as fast as the curl tool.
@@ -120,6 +118,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   QTimer answerTimer;
   QTimer silenceTimer;
   std::optional<std::chrono::milliseconds> silenceLimit;
+  std::chrono::milliseconds responseTimeout = kResponseTimeout;
   std::chrono::steady_clock::time_point lastData{};
 
   static size_t OnHeader(char *data, size_t, size_t size, void *self) {
@@ -132,9 +131,9 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   static int OnConnected(void *self, char *, char *, int, int) {
     auto *d = static_cast<tImpl *>(self);
-    // The answer may take HttpResponseTimeout from the moment the first connection stands.
+    // The answer may take responseTimeout from the moment the first connection stands.
     if (d->statusCode == 0 && !d->answerTimer.isActive())
-      d->answerTimer.start(HttpResponseTimeout);
+      d->answerTimer.start(d->responseTimeout);
     return CURL_PREREQFUNC_OK;
   }
 
@@ -343,6 +342,10 @@ bool tHttpRequest::Start(const QString &url, std::optional<std::chrono::millisec
   }
   if (limit) d.limitTimer.start(*limit);
   return true;
+}
+
+void tHttpRequest::SetResponseTimeout(std::chrono::milliseconds timeout) {
+  impl_->responseTimeout = timeout;
 }
 
 void tHttpRequest::SetSilenceLimit(std::optional<std::chrono::milliseconds> limit) {

@@ -4,6 +4,8 @@
 // dialog's included.
 #pragma once
 
+#include "platform/NetworkLimits.h"
+
 #include <QString>
 #include <chrono>
 #include <cstddef>
@@ -16,10 +18,6 @@
 inline constexpr const char *kUserAgent = "DizeROR:/1.0";
 // How long a connection attempt may take before it fails.
 inline constexpr std::chrono::seconds kConnectTimeout{20};
-// How long the headers of the final answer may take once connected.
-inline constexpr std::chrono::seconds kResponseTimeout{30};
-// The answer time-out in force: kResponseTimeout, unless a test shortens it.
-extern std::chrono::milliseconds HttpResponseTimeout;
 // Redirects followed at most (http and https only).
 inline constexpr long kMaxRedirects = 20;
 
@@ -62,6 +60,9 @@ public:
   // Once the headers have come, the longest silence between body bytes; past it the request
   // ends Stalled. Unset: no limit.
   void SetSilenceLimit(std::optional<std::chrono::milliseconds> limit);
+  // How long the final answer's headers may take once the first connection stands; past it
+  // the request ends TimedOut. kResponseTimeout unless set; read by the next Start.
+  void SetResponseTimeout(std::chrono::milliseconds timeout);
   // Ends the request at once, without End. The destructor does it too. Not from a handler
   // that runs inside libcurl (Headers, Data): those decline by returning false.
   void Close();

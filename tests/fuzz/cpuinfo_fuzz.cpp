@@ -1,6 +1,6 @@
 // The readers of /proc/cpuinfo and os-release, and the log's message field, over any text.
 #include "about/SystemInfo.h"
-#include "app/LogRecord.h"
+#include "startup/LogRecord.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,5 +1,5 @@
 // The proposed file name for any typed text: a name that a file system takes, or none.
-#include "download/UrlChecks.h"
+#include "transfer/UrlChecks.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Shot of the cursor set: the first frame of each of the six numbered cursors,
 // twice the size, with its hot spot marked in red.
 #include "ShotRegistry.h"
-#include "app/CursorSet.h"
+#include "startup/CursorSet.h"
 
 #include <QPainter>
 

@@ -1,13 +1,13 @@
 // Shots of the main window: its four pages, the "Load" page with the gauge and with
 // the bar, the save dialog and the messages of the download flow.
-#include "app/ProgramState.h"
-#include "download/DownloadEngine.h"
-#include "download/FrmURL.h"
-#include "download/SaveDialog.h"
 #include "kit/MessageDialog.h"
 #include "kit/VornMsg.h"
 #include "language/TextPairs.h"
+#include "mainwindow/FrmURL.h"
+#include "mainwindow/SaveDialog.h"
 #include "screens/ShotRegistry.h"
+#include "state/ProgramState.h"
+#include "transfer/DownloadEngine.h"
 
 #include <QComboBox>
 #include <QDir>

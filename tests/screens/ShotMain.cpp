@@ -2,12 +2,12 @@
 // and grabs it into <folder>/<name>.png.
 //   tarvel_screenshots [folder] [name...]   (default folder "screenshots", all shots)
 //   tarvel_screenshots --list
-#include "app/Application.h"
-#include "app/GuiState.h"
-#include "app/Modules.h"
-#include "app/ProgramState.h"
 #include "kit/Glyphs.h"
 #include "screens/ShotRegistry.h"
+#include "startup/Application.h"
+#include "startup/Modules.h"
+#include "state/GuiState.h"
+#include "state/ProgramState.h"
 
 #include <QDir>
 #include <QEventLoop>

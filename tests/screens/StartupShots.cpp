@@ -1,7 +1,7 @@
 // Shots of the start-up windows: the splash window and the already-running window.
-#include "app/FrmLoading.h"
-#include "app/FrmRunning.h"
 #include "screens/ShotRegistry.h"
+#include "startup/FrmLoading.h"
+#include "startup/FrmRunning.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Entry point of the widget test programs: the program's own application object
 // (offscreen unless a platform is given), then GoogleTest runs the cases.
-#include "app/Application.h"
+#include "startup/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,58 @@
+#include "kit/AccessibleEvents.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+#include <utility>
+
+namespace {
+
+QAccessible::UpdateHandler eventObserver = nullptr;
+
+// Qt hands the event on only while a screen reader (or another client) listens.
+void Send(QAccessibleEvent &event) {
+  if (eventObserver) eventObserver(&event);
+  QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void SetAccessibleRole(QWidget *widget, QAccessible::Role role) {
+  widget->setProperty(kKitRoleProperty, static_cast<int>(role));
+}
+
+void NotifyNameChanged(QWidget *widget) {
+  QAccessibleEvent event(widget, QAccessible::NameChanged);
+  Send(event);
+}
+
+void NotifyValueChanged(QWidget *widget, int value) {
+  QAccessibleValueChangeEvent event(widget, value);
+  Send(event);
+}
+
+void NotifyAlert(QWidget *window) {
+  QAccessibleEvent event(window, QAccessible::Alert);
+  Send(event);
+}
+
+QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer) {
+  return std::exchange(eventObserver, observer);
+}
+
+QString SpokenText(const QString &text) {
+  QString spoken;
+  spoken.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+        spoken += c;
+        ++i;
+      }
+      continue;
+    }
+    spoken += c;
+  }
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t ]+"));
+  return spoken.replace(breaks, QStringLiteral(" ")).trimmed();
+}

@@ -1,0 +1,33 @@
+// How the kit's painted widgets speak to a screen reader without knowing who listens: they
+// give themselves a role and announce what changed through the calls below, which hand the
+// event to Qt (and to an observer that tests set). The kit's accessibility factory
+// (KitAccessible.h) reads the role back; it knows the widgets, the widgets do not know it.
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+// The dynamic property that carries a role given with SetAccessibleRole.
+inline constexpr const char *kKitRoleProperty = "kitAccessibleRole";
+
+// The role the window or control gives itself (for example the alert role of a
+// window that only tells the user something). Call before it is shown. A button
+// given a role is pressed by a screen reader without waiting for its click to end.
+void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Tells a screen reader that what a painted widget shows has changed: its name
+// (the text it paints) or its value (the gauge's percentage).
+void NotifyNameChanged(QWidget *widget);
+void NotifyValueChanged(QWidget *widget, int value);
+// Tells a screen reader that a window which speaks to the user (an alert) has opened.
+void NotifyAlert(QWidget *window);
+
+// Sees every event that the calls above send, whether or not a screen reader listens
+// (tests watch them with it). Returns the observer it replaces.
+QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer);
+
+// A text as the eye reads it: access-key marks ("&") removed, "&&" kept as one
+// "&", line breaks and tabs made single blanks.
+QString SpokenText(const QString &text);

@@ -1,0 +1,494 @@
+#include "mainwindow/FrmURL.h"
+
+#include "about/FrmAbout.h"
+#include "kit/AccessibleEvents.h"
+#include "kit/Colors.h"
+#include "kit/CycleBar.h"
+#include "kit/DockPanel.h"
+#include "kit/Fonts.h"
+#include "kit/Gauge.h"
+#include "kit/Glyphs.h"
+#include "kit/GradientCaption.h"
+#include "kit/MessageDialog.h"
+#include "kit/RxLabel.h"
+#include "kit/SecretPanel.h"
+#include "kit/SpeedButton.h"
+#include "kit/VornBitBtn.h"
+#include "kit/WindowCreation.h"
+#include "kit/WindowFrame.h"
+#include "kit/WindowSystem.h"
+#include "language/TextPairs.h"
+#include "mainwindow/TextLabel.h"
+#include "startup/CursorSet.h"
+#include "startup/FrmLoading.h"
+#include "state/ProgramState.h"
+#include "transfer/InternetWatch.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWindow>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// The hint of both Exit buttons.
+const QString kExitHint = QStringLiteral(" close application and “EXIT” |");
+const QString kStopHint = QStringLiteral(" click here to stop download |");
+// The text of the caption bar from the first activation on.
+const QString kCaptionText = QStringLiteral("Download from “Uniform Resource Locator” addresses");
+// The refusals of a close request on the busy pages.
+const QString kCheckingRefusal = QStringLiteral("Performs checking, interruption ignored");
+const QString kLoadingRefusal =
+    QStringLiteral("if you want to stop download, please click button «STOP»");
+// How long the window takes to fade out when it closes.
+constexpr int kFadeMilliseconds = 500;
+// The shortest time between two screen updates of the progress line, the gauge and the bar.
+constexpr int kScreenIntervalMs = 16;
+
+// Shrinks the label's face a pixel at a time until its text and shadow fit its width: some
+// texts are as wide as their page at the design's size.
+void ShrinkToFit(TRxLabel *label) {
+  QFont font = label->font();
+  while (label->sizeHint().width() > label->width() && font.pixelSize() > 8) {
+    font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+  }
+}
+
+// The gauge counts in signed 64 bits; a larger count stands at the largest.
+std::int64_t GaugeValue(std::uint64_t count) {
+  return static_cast<std::int64_t>(
+      std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
+}
+
+} // namespace
+
+TfrmURL::TfrmURL(const tNetworkLimits &limits, QWidget *parent)
+    : TfrmURLDesign(parent), limits_(limits) {
+  // Closing frees the window.
+  setAttribute(Qt::WA_DeleteOnClose);
+  progressTimer_.setSingleShot(true);
+  connect(&progressTimer_, &QTimer::timeout, this, &TfrmURL::ApplyProgress);
+  sinceApply_.start();
+  ConnectHandlers();
+  // Key preview: Escape and F1 reach the window whichever control has the focus.
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TfrmURL::~TfrmURL() {
+  qApp->removeEventFilter(this);
+}
+
+// The controls' signals to the window's handlers.
+void TfrmURL::ConnectHandlers() {
+  connect(GradientCaption, &TRxGradientCaption::moveFinished, this, &TfrmURL::WMExitSizeMove);
+  connect(btnNoInet, &QToolButton::clicked, this, &TfrmURL::ExitClick);
+  // OnChange: the user edits the text or picks an entry; code setting the text does not count.
+  connect(cmbUrl->lineEdit(), &QLineEdit::textEdited, this, [this] { ComponentChange(cmbUrl); });
+  // The box also reports an activation when the focus leaves it holding an entry's text (as
+  // Enter sends it to Download); the text has not changed then, and the focus must not be
+  // called back into the box.
+  connect(cmbUrl, &QComboBox::activated, this, [this] {
+    if (cmbUrl->currentText() != changedText_) ComponentChange(cmbUrl);
+  });
+  connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(btnDownload); });
+  connect(btnExit, &QPushButton::clicked, this, &TfrmURL::ExitClick);
+  connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(btnStop); });
+}
+
+void TfrmURL::FormCreate() {
+  WindowCreating("TfrmURL");
+  ShowAboutProc = &TfrmURL::ShowAbout;
+  SystemCommandHandler = &TfrmURL::AppMessage;
+  AppShowHint();
+  // The application's title. It is the application's name, not a display name:
+  // the window system would append a display name to every window's title.
+  QCoreApplication::setApplicationName(ProgramTitle);
+  setWindowTitle(ProgramTitle);
+  move(PlaceInWorkArea(width(), height(), paCentre, paCentre));
+  SetupControls();
+  AddAboutToSystemMenu();
+}
+
+void TfrmURL::SetupControls() {
+  SaveDialogTitle = Text(txtAssignTargetFile);
+  SetControlCursor(this, 1);
+  SetControlCursor(pnlNoInet, 3);
+  lblNoInet->setText(Text(txtNoInternet));
+  ShrinkToFit(lblNoInet);
+  SetControlCursor(btnNoInet, 2);
+  SetHint(btnNoInet, kExitHint);
+  btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
+  btnNoInet->move(pnlNoInet->width() - btnNoInet->width() - 2, btnNoInet->y());
+  SetControlCursor(pnlGeneralPanel, 1);
+  SetControlCursor(pnlWorkingPanel, 1);
+  SetControlCursor(pnlUrlAdr, 1);
+  SetHint(lblUrl, Text(txtUrlHint));
+  SetControlCursor(pnlUrl, 1);
+  SetControlCursor(cmbUrl, 2);
+  cmbUrl->setEditText(QString());
+  SetHint(cmbUrl, kUrlBoxHint);
+  cmbUrl->setGeometry(pnlUrl->x(), pnlUrl->y(), pnlUrl->width(), cmbUrl->height());
+  SetControlCursor(pnlModeButtons, 1);
+  SetControlCursor(SecretPanel, 1);
+  SecretPanel->AddLine(Text(txtEnterUrl));
+  SetControlCursor(pnlDownload, 1);
+  pnlDownload->hide();
+  pnlModeButtons->Realign();
+  SetControlCursor(btnDownload, 2);
+  SetControlCursor(pnlExit, 1);
+  SetControlCursor(btnExit, 2);
+  SetHint(btnExit, kExitHint);
+  btnExit->setGlyph(btnNoInet->icon().pixmap(16, 16));
+  SetControlCursor(pnlCheck, 3);
+  SetControlCursor(pnlLoading, 3);
+  SetControlCursor(pnlInformation, 3);
+  pnlInformation->move(pnlInformation->x(), pnlLoadButton->y() - pnlInformation->height());
+  pnlInformation->move(pnlLoadButton->width() - pnlInformation->width(), pnlInformation->y());
+  SetControlCursor(pnlLoadButton, 3);
+  SetControlCursor(pnlIndication, 3);
+  SetProgressBarColors(ProgressBar, clPurple, clLime);
+  SetControlCursor(ProgressBar, 3);
+  pnlIndication->Dock(ProgressBar, dkClient);
+  SetControlCursor(Gauge, 3);
+  pnlIndication->Dock(Gauge, dkClient);
+  SetControlCursor(pnlStop, 3);
+  SetControlCursor(btnStop, 2);
+  SetHint(btnStop, kStopHint);
+  btnStop->setAccessibleName(Text(txtStopName));
+  Gauge->setAccessibleName(Text(txtProgressName));
+  ProgressBar->setAccessibleName(Text(txtProgressName));
+  SetPage(InternetAvailable ? pgWork : pgNoInet);
+  SecretPanel->SetActive(Page() == pgWork);
+  if (Page() == pgNoInet) WatchForInternet();
+}
+
+void TfrmURL::AddAboutToSystemMenu() {
+  // The caption bar's menu ends with a separator and "&About..." (2024) already; there is
+  // no task-bar button menu on this platform. Make sure the item is there.
+  for (const QAction *action : GradientCaption->SystemMenu()->actions())
+    if (action->data().toInt() == kAboutCommand) return;
+  GradientCaption->SystemMenu()->addSeparator();
+  QAction *about = GradientCaption->SystemMenu()->addAction(QStringLiteral("&About..."));
+  about->setData(kAboutCommand);
+  connect(about, &QAction::triggered, this, [] { DispatchSystemCommand(kAboutCommand); });
+}
+
+void TfrmURL::ShowAbout() {
+  ShowAboutWindow(QStringLiteral("3.1"), QStringLiteral("2009-2013"), false);
+}
+
+bool TfrmURL::AppMessage(int command) {
+  if (command != kAboutCommand) return false;
+  CallShowAboutProc();
+  return true;
+}
+
+void TfrmURL::AppShowHint() {
+  ApplyHintLook();
+}
+
+void TfrmURL::SetProgressBarColors(QProgressBar *bar, const QColor &barColor,
+                                   const QColor &backColor) {
+  bar->setStyleSheet(QStringLiteral("QProgressBar { background-color: %1; border: none; }"
+                                    "QProgressBar::chunk { background-color: %2; }")
+                         .arg(backColor.name(), barColor.name()));
+}
+
+tOwnerFrame TfrmURL::OwnerFrame() const {
+  const QRect frame = frameGeometry();
+  return {frame.left(), frame.top(), frame.height(), frame.width()};
+}
+
+int TfrmURL::Page() const {
+  return _Notebook->currentIndex();
+}
+
+// Every page change puts the focus on a control of the new page: the Exit button of
+// "NoInet", the URL box of "Work", the caption "Checking..." (a page without controls;
+// a screen reader then reads it) and the Stop button of "Load".
+void TfrmURL::SetPage(int page) {
+  const int previous = _Notebook->currentIndex();
+  _Notebook->setCurrentIndex(page);
+  if (page == pgWork) {
+    // How the last download ended, for a screen reader when the page comes back from it;
+    // any other way back to this page has nothing to report.
+    endStatus_ =
+        previous == pgLoad ? DownloadEndStatus(lastOutcome_.end, TargetFileName) : QString();
+    UpdateBoxDescription();
+  }
+  ShowCursorUnderPointer();
+  QWidget *focus = nullptr;
+  switch (page) {
+  case pgNoInet:
+    focus = btnNoInet;
+    break;
+  case pgWork:
+    focus = cmbUrl;
+    break;
+  case pgCheck:
+    focus = lblCheck;
+    break;
+  case pgLoad:
+    focus = btnStop;
+    break;
+  default:
+    return;
+  }
+  focus->setFocus(Qt::OtherFocusReason);
+}
+
+// The window system shows a new cursor only when the pointer moves: the control that is
+// under the pointer after a page change shows its cursor at once (the arrow, not the busy
+// cursor of the page that went).
+void TfrmURL::ShowCursorUnderPointer() {
+  QWindow *handle = windowHandle();
+  if (!handle || !isVisible()) return;
+  const QWidget *under = QApplication::widgetAt(QCursor::pos());
+  if (!under || under->window() != this) return;
+  while (!under->testAttribute(Qt::WA_SetCursor) && !under->isWindow())
+    under = under->parentWidget();
+  handle->setCursor(under->cursor());
+}
+
+void TfrmURL::FormActivate() {
+  if (MainWindowActivated) return;
+  MainWindowActivated = true;
+  RemoveSplashWindow();
+  GradientCaption->SetCaption(kCaptionText);
+  // The window's name stays the program's title; a screen reader reads the caption with it.
+  setAccessibleDescription(kCaptionText);
+  if (addressPending_) {
+    addressPending_ = false;
+    ComponentChange(cmbUrl);
+  }
+  QCoreApplication::processEvents();
+}
+
+void TfrmURL::FormCloseQuery(bool &canClose) {
+  switch (Page()) {
+  case pgCheck:
+    canClose = false;
+    ShowMessageOver(OwnerFrame(), kCheckingRefusal, mkInformation);
+    break;
+  case pgLoad:
+    canClose = false;
+    ShowMessageOver(OwnerFrame(), kLoadingRefusal, mkInformation);
+    break;
+  default:
+    canClose = true;
+    break;
+  }
+}
+
+void TfrmURL::FormClose() {
+  MainWindowActivated = false;
+  SecretPanel->SetActive(false);
+  if (internetWatch_) internetWatch_->Stop();
+  // Where the program cannot place windows it cannot make them see-through either: the
+  // window goes at once.
+  if (!WindowsCanBePlaced()) return;
+  // Fade out, then the window goes (it is freed on close; the program ends with it).
+  QPropertyAnimation fade(this, "windowOpacity");
+  fade.setDuration(kFadeMilliseconds);
+  fade.setStartValue(1.0);
+  fade.setEndValue(0.0);
+  QEventLoop loop;
+  connect(&fade, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
+  fade.start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmURL::closeEvent(QCloseEvent *event) {
+  if (closed_) return event->accept();
+  // A close request while the window fades out changes nothing.
+  if (closing_) return event->ignore();
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) return event->ignore();
+  closing_ = true;
+  FormClose();
+  closed_ = true;
+  event->accept();
+}
+
+void TfrmURL::FormKeyDown(int key) {
+  if (key == Qt::Key_Escape) {
+    if (ConfirmExit()) close();
+  } else if (key == Qt::Key_F1) {
+    CallShowAboutProc();
+  }
+}
+
+void TfrmURL::ExitClick() {
+  close();
+}
+
+void TfrmURL::WMExitSizeMove() {
+  const QRect frame = frameGeometry();
+  move(SnapIntoWorkArea(frame.left(), frame.top(), frame.width(), frame.height()));
+}
+
+bool TfrmURL::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(event);
+}
+
+void TfrmURL::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  DrawWindowFrame(painter, rect());
+}
+
+// A left double click on the border acts as one on the caption bar. One in the client
+// area (it reaches the window from the controls that ignore it) does nothing.
+void TfrmURL::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton ||
+      _Notebook->geometry().contains(event->position().toPoint()))
+    return;
+  CallShowAboutProc();
+}
+
+bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
+  // The window is on the screen: the splash goes now, also when a window manager keeps the
+  // focus elsewhere and the first activation waits for the user's click.
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    RemoveSplashWindow();
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto *widget = static_cast<QWidget *>(watched);
+  if (widget->window() != this) return false;
+  auto *keyEvent = static_cast<QKeyEvent *>(event);
+  const int key = keyEvent->key();
+  // Key preview: the window sees Escape and F1 before the control with the focus. They are
+  // taken here, so that the parents of that control do not see them once more.
+  if (key == Qt::Key_Escape || key == Qt::Key_F1) {
+    FormKeyDown(key);
+    return true;
+  }
+  if (widget == cmbUrl || widget == cmbUrl->lineEdit()) {
+    QChar character;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      character = QChar(13);
+    else if (keyEvent->text().size() == 1)
+      character = keyEvent->text().at(0);
+    else
+      return false;
+    ComponentKeyPress(cmbUrl, character);
+    // A key replaced by character 0 never reaches the box.
+    return character.isNull();
+  }
+  return false;
+}
+
+// The progress line, the gauge and the bar take the engine's values at screen rate: the
+// engine may change them thousands of times a second, the screen shows at most one change
+// per frame, and on an X server every repaint waits for the server once.
+void TfrmURL::ApplyProgress() {
+  progressTimer_.stop();
+  if (!progressDirty_) return;
+  progressDirty_ = false;
+  if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
+  if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
+  if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
+  if (pendingGauge_ > 0) {
+    Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
+    const std::int64_t maximum = Gauge->MaxValue();
+    launcherEntry_.SetProgress(maximum > 0 ? double(Gauge->Progress()) / double(maximum) : 1.0);
+  }
+  pnlInformation->Realign();
+  sinceApply_.restart();
+}
+
+void TfrmURL::EndTransferProgress() {
+  ApplyProgress();
+  launcherEntry_.Clear();
+}
+
+// The widgets take the new values at the next screen interval, not per chunk.
+void TfrmURL::ScheduleProgress() {
+  progressDirty_ = true;
+  if (!progressTimer_.isActive())
+    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+}
+
+void TfrmURL::ShowLoadPage() {
+  ApplyProgress();
+  SetPage(pgLoad);
+}
+
+void TfrmURL::SetInfoText(const QString &text) {
+  pendingInfo_ = text;
+  ScheduleProgress();
+}
+
+void TfrmURL::SetCountText(const QString &text) {
+  pendingCount_ = text;
+  ScheduleProgress();
+}
+
+void TfrmURL::SetBarPosition(int position) {
+  barPosition_ = position;
+  ScheduleProgress();
+}
+
+void TfrmURL::TakeLabelsOutOfRow() {
+  pnlInformation->Dock(lblInfo, dkNone);
+  pnlInformation->Dock(lblLoad, dkNone);
+  lblInfo->move(0, lblInfo->y());
+  lblLoad->move(0, lblLoad->y());
+}
+
+void TfrmURL::PutLabelsBackInRow() {
+  ApplyProgress();
+  pnlInformation->Dock(lblLoad, dkRight, true);
+  pnlInformation->Dock(lblInfo, dkRight, true);
+}
+
+void TfrmURL::ShowGauge(std::uint64_t maximum) {
+  ProgressBar->hide();
+  Gauge->show();
+  pendingGauge_ = 0;
+  Gauge->SetProgress(0);
+  Gauge->SetMaxValue(GaugeValue(maximum));
+  launcherEntry_.SetProgress(0.0);
+  pnlIndication->Realign();
+}
+
+void TfrmURL::ShowBar() {
+  Gauge->hide();
+  ProgressBar->show();
+  launcherEntry_.SetProgressUnknown();
+  SetBarPosition(0);
+  ApplyProgress();
+  pnlIndication->Realign();
+}
+
+void TfrmURL::AddToGauge(std::uint64_t count) {
+  pendingGauge_ += count;
+  ScheduleProgress();
+}
+
+int TfrmURL::BarMaximum() const {
+  return ProgressBar->maximum();
+}
+
+void TfrmURL::TransferEnded() {
+  // The Stop question asks about a transfer that is over: it closes by itself, and the end
+  // is reported as usual.
+  CloseMessage(Text(txtAbortProcess));
+}

@@ -1,0 +1,39 @@
+// Looks again and again whether the probe address answers, without ever blocking: while the
+// main window says that there is no connection, it notices when the network is back.
+// Each probe runs as the start-up probe does (same address, same time limit), from the event
+// loop, so the window stays as responsive as when idle.
+#pragma once
+
+#include "platform/HttpRequest.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+class tInternetWatch : public QObject {
+  Q_OBJECT
+public:
+  explicit tInternetWatch(const tNetworkLimits &limits = {}, QObject *parent = nullptr);
+  ~tInternetWatch() override;
+
+  // Starts a probe every limits.watchInterval from now on (none while one still runs),
+  // until Stop or the first answer.
+  void Start();
+  // Probes at once (the network has changed), unless a probe runs already.
+  void ProbeNow();
+  void Stop();
+  bool IsWatching() const { return watching_; }
+
+signals:
+  // The probe address answered with a passing status. The watch has stopped.
+  void Answered();
+
+private:
+  void ProbeEnded();
+
+  tNetworkLimits limits_;
+  bool watching_ = false;
+  QTimer interval_;
+  std::unique_ptr<tHttpRequest> request_; // the probe that runs, if any
+};

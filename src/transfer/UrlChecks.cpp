@@ -1,0 +1,129 @@
+#include "transfer/UrlChecks.h"
+
+#include "platform/HttpRequest.h"
+#include "state/ProgramState.h"
+
+#include <QEventLoop>
+#include <QStringView>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <utility>
+
+QString NormaliseUrl(const QString &text) {
+  const bool keep = text.toLower().contains(QLatin1String(kSchemePrefix)) ||
+                    text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+  QString url = keep ? text : QLatin1String(kSchemePrefix) + text;
+  url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return url;
+}
+
+namespace {
+
+// The check itself: the answer within limit, a connected server's answer within response.
+bool AnswersWithin(const QString &text, std::chrono::milliseconds limit,
+                   std::chrono::milliseconds response) {
+  tHttpRequest request;
+  request.SetResponseTimeout(response);
+  QEventLoop wait;
+  // The headers tell all; the body is not read.
+  request.SetHandlers({[] { return false; }, {}, [&wait](tHttpEnd) { wait.quit(); }});
+  if (!request.Start(NormaliseUrl(text), limit)) return false;
+  // Every event is processed meanwhile: the windows stay alive, and a modal window that
+  // opens meanwhile (About) keeps the request moving; its end is taken once it closes.
+  wait.exec();
+  return IsAcceptedStatus(request.StatusText());
+}
+
+} // namespace
+
+bool CheckUrl(const QString &text, const tNetworkLimits &limits) {
+  return AnswersWithin(text, limits.check, limits.response);
+}
+
+bool IsAcceptedStatus(const QString &status) {
+  return status == QLatin1String("200") || status == QLatin1String("302");
+}
+
+QString ProbeUrl() {
+  const QString fromEnvironment = qEnvironmentVariable(kProbeUrlVariable);
+  return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
+}
+
+void ProbeInternet(const tNetworkLimits &limits) {
+  InternetAvailable = AnswersWithin(ProbeUrl(), limits.probe, limits.response);
+}
+
+namespace {
+
+// The bytes that the code point starting at text[at] takes in UTF-8, and how many
+// UTF-16 units it spans.
+std::pair<qsizetype, qsizetype> CodePointAt(const QString &text, qsizetype at) {
+  const qsizetype units =
+      text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+  return {QStringView(text).mid(at, units).toUtf8().size(), units};
+}
+
+// text without its control characters (C0, DEL and C1).
+QString WithoutControls(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  for (const QChar c : text)
+    if (c.category() != QChar::Other_Control) result += c;
+  return result;
+}
+
+// The longest start of text whose UTF-8 takes at most maxBytes, ending between two
+// characters as a reader sees them: never inside a surrogate pair, and not between a
+// letter and its accents unless that letter alone takes more than maxBytes.
+QString LeadingCharacters(const QString &text, qsizetype maxBytes) {
+  qsizetype end = 0, bytes = 0;
+  while (end < text.size()) {
+    const auto [size, units] = CodePointAt(text, end);
+    if (bytes + size > maxBytes) break;
+    bytes += size;
+    end += units;
+  }
+  if (end == text.size()) return text;
+  // Back to the start of the letter whose accents the cut would part from it, unless
+  // that letter alone would not fit either.
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  graphemes.setPosition(end);
+  if (!graphemes.isAtBoundary()) {
+    const qsizetype start = graphemes.toPreviousBoundary();
+    graphemes.setPosition(end);
+    const qsizetype next = std::max(graphemes.toNextBoundary(), end);
+    if (QStringView(text).mid(start, next - start).toUtf8().size() <= maxBytes) end = start;
+  }
+  return text.left(end);
+}
+
+// name cut to maxBytes of UTF-8. Its extension (from the last dot, not a leading one)
+// stays when it takes at most half of the room: a longer piece after a dot is more
+// likely a query's value than a file type, and the name itself should show.
+QString ShortenedName(const QString &name, qsizetype maxBytes) {
+  if (name.toUtf8().size() <= maxBytes) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot > 0 ? name.mid(dot) : QString();
+  const qsizetype extensionBytes = extension.toUtf8().size();
+  if (extension.isEmpty() || extensionBytes > maxBytes / 2)
+    return LeadingCharacters(name, maxBytes);
+  return LeadingCharacters(name.left(dot), maxBytes - extensionBytes) + extension;
+}
+
+} // namespace
+
+QString TargetNameFromUrl(const QString &text) {
+  if (text.isEmpty()) return {};
+  const QString url = NormaliseUrl(text);
+  if (url.endsWith(QLatin1Char('/'))) return {};
+  const QStringList pieces = url.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+  if (pieces.size() < 4) return {};
+  const QString name = ShortenedName(WithoutControls(pieces.last()), kMaxFileNameBytes);
+  // "." and ".." name folders, never a file to save.
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
+  return name;
+}
+
+std::int32_t IndexOfText(const QStringList &list, const QString &text) {
+  return static_cast<std::int32_t>(list.indexOf(text));
+}
