@@ -12,9 +12,9 @@
 //
 // Runs on QT_QPA_PLATFORM's platform (offscreen when unset). The dbus mode needs a session
 // bus (dbus-run-session).
-#include "app/ProgramState.h"
-#include "download/DownloadEngine.h"
-#include "download/FrmURL.h"
+#include "state/ProgramState.h"
+#include "transfer/DownloadEngine.h"
+#include "mainwindow/FrmURL.h"
 #include "kit/VornMsg.h"
 #include "support/LoopbackServer.h"
 

@@ -14,7 +14,7 @@
 namespace {
 
 // libcurl's receive buffer: large reads keep loopback transfers as fast as the curl tool.
-constexpr long kReceiveBufferSize = 256 * 1024;
+constexpr long kReceiveBufferSize = 1024 * 1024;
 using tClock = std::chrono::steady_clock;
 
 // The address as libcurl accepts it: bytes that may not stand raw in a URL (blanks,
