@@ -8,6 +8,7 @@
 #include "platform/EndSignals.h"
 #include "state/GuiState.h"
 #include "state/ProgramState.h"
+#include "support/ChosenTargetWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,29 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-class tWindow : public TfrmURL {
-public:
-  explicit tWindow(QString target) : target_(std::move(target)) {}
-
-protected:
-  bool RunSaveDialog() override {
-    TargetFileName = target_;
-    return true;
-  }
-
-private:
-  QString target_;
-};
-
-} // namespace
-
 int main(int argc, char **argv) {
   if (argc < 4) return 2;
   QApplication application(argc, argv);
   InternetAvailable = true;
-  auto *window = new tWindow(QString::fromLocal8Bit(argv[2]));
+  auto *window = new tChosenTargetWindow(QString::fromLocal8Bit(argv[2]));
   frmURL = window;
   QObject::connect(window, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
   auto *endSignals = new tEndSignals(&application);

@@ -4,6 +4,7 @@
 #include "kit/LauncherEntry.h"
 #include "mainwindow/FrmURL.h"
 #include "state/ProgramState.h"
+#include "support/ChosenTargetWindow.h"
 #include "support/LoopbackServer.h"
 
 #include <QComboBox>
@@ -48,51 +49,17 @@ public slots:
   }
 };
 
-// A main window whose save dialog always picks target.
-class tChosenTargetWindow : public TfrmURL {
-public:
-  explicit tChosenTargetWindow(const QString &target) : target_(target) {}
-
-protected:
-  bool RunSaveDialog() override {
-    TargetFileName = target_;
-    return true;
-  }
-
-private:
-  QString target_;
-};
-
-const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 class LauncherEntryTest : public ::testing::Test {
 protected:
   // One bus for the whole program: the program's connection to it is made once.
   static void SetUpTestSuite() {
     ProgramTitle = QStringLiteral("Tarvel");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return;
-    folder_ = new QTemporaryDir;
-    const QString config = folder_->filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QString::fromLatin1(kBusConfig).arg(folder_->path()).toUtf8());
-    file.close();
+    // The tests' own bus configuration: no service folders, so nothing of the machine's
+    // is started on demand.
     daemon_ = new QProcess;
     daemon_->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                   {QStringLiteral("--config-file=" SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address")});
     if (!daemon_->waitForReadyRead(20000)) return;
     address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
@@ -105,8 +72,6 @@ protected:
     }
     delete daemon_;
     daemon_ = nullptr;
-    delete folder_;
-    folder_ = nullptr;
   }
   void SetUp() override {
     if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
@@ -149,7 +114,6 @@ protected:
   }
   const std::vector<tUpdate> &Updates() const { return listener_->updates; }
 
-  static inline QTemporaryDir *folder_ = nullptr;
   static inline QProcess *daemon_ = nullptr;
   static inline QString address_;
   std::unique_ptr<tTaskManager> listener_;

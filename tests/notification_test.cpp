@@ -5,6 +5,7 @@
 #include "kit/DesktopNotification.h"
 #include "mainwindow/FrmURL.h"
 #include "state/ProgramState.h"
+#include "support/ChosenTargetWindow.h"
 #include "support/LoopbackServer.h"
 
 #include <QAccessible>
@@ -47,27 +48,6 @@ public slots:
     notices.push_back({app, icon, summary, body});
     return uint(notices.size());
   }
-};
-
-// A main window whose save dialog always picks target, and which runs onLoadPage when the
-// transfer shows its page.
-class tChosenTargetWindow : public TfrmURL {
-public:
-  explicit tChosenTargetWindow(const QString &target) : target_(target) {}
-  void ShowLoadPage() override {
-    TfrmURL::ShowLoadPage();
-    if (onLoadPage) onLoadPage();
-  }
-  std::function<void()> onLoadPage;
-
-protected:
-  bool RunSaveDialog() override {
-    TargetFileName = target_;
-    return true;
-  }
-
-private:
-  QString target_;
 };
 
 class NotificationTest : public ::testing::Test {
