@@ -12,6 +12,7 @@
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
 #include "language/Language.h"
+#include "mainwindow/ControlHint.h"
 #include "mainwindow/FrmURL.h"
 #include "mainwindow/SaveDialog.h"
 #include "mainwindow/TextLabel.h"

@@ -1,11 +1,13 @@
 #include "kit/CursorTable.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 #include <utility>
 
@@ -195,6 +197,16 @@ void ReplaceCursorEntries(const QList<QPair<int, tCursorEntryRef>> &entries) {
 
 void RestoreCursorEntries() {
   if (Table) Table->Restore();
+}
+
+void ShowCursorUnderPointer(QWidget *window) {
+  QWindow *handle = window->windowHandle();
+  if (!handle || !window->isVisible()) return;
+  const QWidget *under = QApplication::widgetAt(QCursor::pos());
+  if (!under || under->window() != window) return;
+  while (!under->testAttribute(Qt::WA_SetCursor) && !under->isWindow())
+    under = under->parentWidget();
+  handle->setCursor(under->cursor());
 }
 
 void SetControlCursor(QWidget *control, int number) {

@@ -34,6 +34,10 @@ void RestoreCursorEntries();
 // The control shows cursor number (animated ones keep animating). A number
 // without an entry shows the default cursor.
 void SetControlCursor(QWidget *control, int number);
+// The window system shows a new cursor only when the pointer moves: the control of window
+// that is under the pointer shows its cursor now (after a page change, the arrow rather than
+// the busy cursor of the page that went).
+void ShowCursorUnderPointer(QWidget *window);
 // The application-wide cursor override by number. It replaces any override in
 // force instead of stacking on it; 0 removes the override.
 void SetApplicationCursor(int number);

@@ -4,7 +4,9 @@
 #include "kit/AccessibleEvents.h"
 #include "kit/Colors.h"
 #include "kit/CycleBar.h"
+#include "kit/DesktopNotification.h"
 #include "kit/DockPanel.h"
+#include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
 #include "kit/Glyphs.h"
@@ -12,22 +14,28 @@
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
+#include "kit/Sound.h"
 #include "kit/SpeedButton.h"
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
 #include "kit/WindowSystem.h"
 #include "language/TextPairs.h"
+#include "mainwindow/ControlHint.h"
+#include "mainwindow/SaveDialog.h"
 #include "mainwindow/TextLabel.h"
 #include "startup/CursorSet.h"
 #include "startup/FrmLoading.h"
 #include "state/ProgramState.h"
 #include "transfer/InternetWatch.h"
+#include "transfer/UrlChecks.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,13 +44,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
-#include <algorithm>
-#include <limits>
-#include <utility>
 
 namespace {
 
@@ -57,8 +63,6 @@ const QString kLoadingRefusal =
     QStringLiteral("if you want to stop download, please click button «STOP»");
 // How long the window takes to fade out when it closes.
 constexpr int kFadeMilliseconds = 500;
-// The shortest time between two screen updates of the progress line, the gauge and the bar.
-constexpr int kScreenIntervalMs = 16;
 
 // Shrinks the label's face a pixel at a time until its text and shadow fit its width: some
 // texts are as wide as their page at the design's size.
@@ -70,21 +74,12 @@ void ShrinkToFit(TRxLabel *label) {
   }
 }
 
-// The gauge counts in signed 64 bits; a larger count stands at the largest.
-std::int64_t GaugeValue(std::uint64_t count) {
-  return static_cast<std::int64_t>(
-      std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
-}
-
 } // namespace
 
 TfrmURL::TfrmURL(const tNetworkLimits &limits, QWidget *parent)
     : TfrmURLDesign(parent), limits_(limits) {
   // Closing frees the window.
   setAttribute(Qt::WA_DeleteOnClose);
-  progressTimer_.setSingleShot(true);
-  connect(&progressTimer_, &QTimer::timeout, this, &TfrmURL::ApplyProgress);
-  sinceApply_.start();
   ConnectHandlers();
   // Key preview: Escape and F1 reach the window whichever control has the focus.
   qApp->installEventFilter(this);
@@ -105,7 +100,7 @@ void TfrmURL::ConnectHandlers() {
   // Enter sends it to Download); the text has not changed then, and the focus must not be
   // called back into the box.
   connect(cmbUrl, &QComboBox::activated, this, [this] {
-    if (cmbUrl->currentText() != changedText_) ComponentChange(cmbUrl);
+    if (cmbUrl->currentText() != workPage_.ChangedText()) ComponentChange(cmbUrl);
   });
   connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(btnDownload); });
   connect(btnExit, &QPushButton::clicked, this, &TfrmURL::ExitClick);
@@ -229,42 +224,13 @@ void TfrmURL::SetPage(int page) {
   if (page == pgWork) {
     // How the last download ended, for a screen reader when the page comes back from it;
     // any other way back to this page has nothing to report.
-    endStatus_ =
-        previous == pgLoad ? DownloadEndStatus(lastOutcome_.end, TargetFileName) : QString();
-    UpdateBoxDescription();
+    workPage_.SetEndStatus(previous == pgLoad
+                               ? DownloadEndStatus(flow_.Outcome().end, TargetFileName)
+                               : QString());
   }
-  ShowCursorUnderPointer();
-  QWidget *focus = nullptr;
-  switch (page) {
-  case pgNoInet:
-    focus = btnNoInet;
-    break;
-  case pgWork:
-    focus = cmbUrl;
-    break;
-  case pgCheck:
-    focus = lblCheck;
-    break;
-  case pgLoad:
-    focus = btnStop;
-    break;
-  default:
-    return;
-  }
-  focus->setFocus(Qt::OtherFocusReason);
-}
-
-// The window system shows a new cursor only when the pointer moves: the control that is
-// under the pointer after a page change shows its cursor at once (the arrow, not the busy
-// cursor of the page that went).
-void TfrmURL::ShowCursorUnderPointer() {
-  QWindow *handle = windowHandle();
-  if (!handle || !isVisible()) return;
-  const QWidget *under = QApplication::widgetAt(QCursor::pos());
-  if (!under || under->window() != this) return;
-  while (!under->testAttribute(Qt::WA_SetCursor) && !under->isWindow())
-    under = under->parentWidget();
-  handle->setCursor(under->cursor());
+  ShowCursorUnderPointer(this);
+  QWidget *const focus[] = {btnNoInet, cmbUrl, lblCheck, btnStop};
+  if (page >= pgNoInet && page <= pgLoad) focus[page]->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmURL::FormActivate() {
@@ -395,100 +361,133 @@ bool TfrmURL::eventFilter(QObject *watched, QEvent *event) {
   return false;
 }
 
-// The progress line, the gauge and the bar take the engine's values at screen rate: the
-// engine may change them thousands of times a second, the screen shows at most one change
-// per frame, and on an X server every repaint waits for the server once.
-void TfrmURL::ApplyProgress() {
-  progressTimer_.stop();
-  if (!progressDirty_) return;
-  progressDirty_ = false;
-  if (lblInfo->text() != pendingInfo_) lblInfo->setText(pendingInfo_);
-  if (lblLoad->text() != pendingCount_) lblLoad->setText(pendingCount_);
-  if (ProgressBar->value() != barPosition_) ProgressBar->setValue(barPosition_);
-  if (pendingGauge_ > 0) {
-    Gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
-    const std::int64_t maximum = Gauge->MaxValue();
-    launcherEntry_.SetProgress(maximum > 0 ? double(Gauge->Progress()) / double(maximum) : 1.0);
-  }
-  pnlInformation->Realign();
-  sinceApply_.restart();
-}
-
-void TfrmURL::EndTransferProgress() {
-  ApplyProgress();
-  launcherEntry_.Clear();
-}
-
-// The widgets take the new values at the next screen interval, not per chunk.
-void TfrmURL::ScheduleProgress() {
-  progressDirty_ = true;
-  if (!progressTimer_.isActive())
-    progressTimer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
-}
-
 void TfrmURL::ShowLoadPage() {
   ApplyProgress();
   SetPage(pgLoad);
-}
-
-void TfrmURL::SetInfoText(const QString &text) {
-  pendingInfo_ = text;
-  ScheduleProgress();
-}
-
-void TfrmURL::SetCountText(const QString &text) {
-  pendingCount_ = text;
-  ScheduleProgress();
-}
-
-void TfrmURL::SetBarPosition(int position) {
-  barPosition_ = position;
-  ScheduleProgress();
-}
-
-void TfrmURL::TakeLabelsOutOfRow() {
-  pnlInformation->Dock(lblInfo, dkNone);
-  pnlInformation->Dock(lblLoad, dkNone);
-  lblInfo->move(0, lblInfo->y());
-  lblLoad->move(0, lblLoad->y());
-}
-
-void TfrmURL::PutLabelsBackInRow() {
-  ApplyProgress();
-  pnlInformation->Dock(lblLoad, dkRight, true);
-  pnlInformation->Dock(lblInfo, dkRight, true);
-}
-
-void TfrmURL::ShowGauge(std::uint64_t maximum) {
-  ProgressBar->hide();
-  Gauge->show();
-  pendingGauge_ = 0;
-  Gauge->SetProgress(0);
-  Gauge->SetMaxValue(GaugeValue(maximum));
-  launcherEntry_.SetProgress(0.0);
-  pnlIndication->Realign();
-}
-
-void TfrmURL::ShowBar() {
-  Gauge->hide();
-  ProgressBar->show();
-  launcherEntry_.SetProgressUnknown();
-  SetBarPosition(0);
-  ApplyProgress();
-  pnlIndication->Realign();
-}
-
-void TfrmURL::AddToGauge(std::uint64_t count) {
-  pendingGauge_ += count;
-  ScheduleProgress();
-}
-
-int TfrmURL::BarMaximum() const {
-  return ProgressBar->maximum();
 }
 
 void TfrmURL::TransferEnded() {
   // The Stop question asks about a transfer that is over: it closes by itself, and the end
   // is reported as usual.
   CloseMessage(Text(txtAbortProcess));
+}
+
+void TfrmURL::ComponentKeyPress(QObject *, QChar &key) {
+  if (key == QChar(13)) {
+    // Enter goes to the next control in tab order instead of the box.
+    key = QChar(0);
+    focusNextChild();
+  } else if (cmbUrl->currentText().isEmpty() && key == QChar(32)) {
+    key = QChar(0);
+    PlayBeep(0);
+  }
+}
+
+void TfrmURL::ComponentChange(QObject *) {
+  if (!MainWindowActivated || UrlChangeBusy) return;
+  UrlChangeBusy = true;
+  // Cleared on every way out, also when an exception leaves.
+  const auto notBusy = qScopeGuard([] { UrlChangeBusy = false; });
+  workPage_.Changed();
+}
+
+void TfrmURL::EnterAddress(const QString &address) {
+  cmbUrl->setEditText(address);
+  if (MainWindowActivated)
+    ComponentChange(cmbUrl);
+  else
+    addressPending_ = true;
+}
+
+void TfrmURL::ShowCheckPage() {
+  SetPage(pgCheck);
+  QCoreApplication::processEvents();
+}
+
+void TfrmURL::ShowWorkPage() {
+  SetPage(pgWork);
+  ComponentChange(cmbUrl);
+}
+
+QString TfrmURL::TypedAddress() const {
+  return cmbUrl->currentText();
+}
+
+QString TfrmURL::CheckAddress(const QString &address) {
+  // The window stays alive while the server is asked: it repaints, answers the desktop and
+  // takes input as the "Check" page does (a close is refused, F1 opens the About window).
+  if (!CheckUrl(address, limits_)) return Text(txtWrongUrl);
+  DownloadUrl = address;
+  TargetFileName = TargetNameFromUrl(address);
+  return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();
+}
+
+bool TfrmURL::ChooseTarget() {
+  // The window takes the keyboard focus back when the dialog goes.
+  const tFocusReturn focusReturn;
+  return RunSaveDialog();
+}
+
+void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {
+  dialog.Prepare(SaveDialogTitle, LastSaveFolder, TargetFileName);
+}
+
+bool TfrmURL::RunSaveDialog() {
+  TSaveDialog dialog(this);
+  PrepareSaveDialog(dialog);
+  const QString chosen = dialog.Choose();
+  if (chosen.isEmpty()) return false;
+  QString chosenFolder = QFileInfo(chosen).absolutePath();
+  if (!chosenFolder.endsWith(QLatin1Char('/'))) chosenFolder += QLatin1Char('/');
+  LastSaveFolder = chosenFolder;
+  TargetFileName = chosen;
+  return true;
+}
+
+void TfrmURL::AnnounceEnd(tDownloadEnd end) {
+  AnnounceDownloadEnd(this, end, TargetFileName);
+}
+
+bool TfrmURL::ShowMessage(const QString &text, tFlowMessage kind) {
+  const std::uint8_t shown = kind == tFlowMessage::Question       ? mkQuestion
+                             : kind == tFlowMessage::WarningQuery ? mkWarningQuery
+                                                                  : mkError;
+  return ShowMessageOver(OwnerFrame(), text, shown);
+}
+
+void TfrmURL::CloseDialogs() {
+  // Their loops return before anything else runs.
+  while (QWidget *modal = QApplication::activeModalWidget())
+    if (!modal->close()) modal->hide();
+}
+
+bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target) {
+  if (window->isActiveWindow() && !QAccessible::isActive()) return false;
+  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
+                             : end == deStopped ? txtDownloadStopped
+                                                : txtErrorLoading;
+  return SendDesktopNotification(Text(summary), NotificationBodyText(QFileInfo(target).fileName()));
+}
+
+// The "NoInet" page comes back to life: while it shows, the window looks for the network,
+// and turns to the "Work" page once the probe address answers.
+void TfrmURL::WatchForInternet() {
+  if (!internetWatch_) {
+    internetWatch_ = new tInternetWatch(limits_, this);
+    connect(internetWatch_, &tInternetWatch::Answered, this, &TfrmURL::InternetReturned);
+  }
+  internetWatch_->Start();
+}
+
+void TfrmURL::InternetReturned() {
+  if (Page() != pgNoInet) return;
+  InternetAvailable = true;
+  SetPage(pgWork);
+  SecretPanel->SetActive(true);
+  // The box's change handling shows the prompt or the Download button and gives the box the
+  // focus; before the first activation it waits, as at start-up.
+  if (MainWindowActivated)
+    ComponentChange(cmbUrl);
+  else
+    cmbUrl->setFocus();
 }

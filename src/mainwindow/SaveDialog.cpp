@@ -18,6 +18,14 @@ QMessageBox::StandardButton Ask(QWidget *parent, QMessageBox::Icon icon, const Q
   return QMessageBox::StandardButton(box.exec());
 }
 
+// The extension of a file name with its leading dot, as the path functions give it: from
+// the last dot on, empty when there is none.
+QString ExtensionOf(const QString &fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  return dot < 0 || dot < slash ? QString() : fileName.mid(dot);
+}
+
 } // namespace
 
 TSaveDialog::TSaveDialog(QWidget *parent) : QFileDialog(parent) {
@@ -28,6 +36,30 @@ TSaveDialog::TSaveDialog(QWidget *parent) : QFileDialog(parent) {
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
   setSizeGripEnabled(true);
+}
+
+void TSaveDialog::Prepare(const QString &title, const QString &folder,
+                          const QString &proposedName) {
+  setWindowTitle(title);
+  QString start = folder;
+  if (start.size() > 1 && start.endsWith(QLatin1Char('/'))) start.chop(1);
+  if (!start.isEmpty()) setDirectory(start);
+  const QString defaultExtension = ExtensionOf(proposedName);
+  setDefaultSuffix(defaultExtension.mid(1));
+  const QString extension = defaultExtension.isEmpty() ? QStringLiteral(".*") : defaultExtension;
+  // One entry whose description and pattern are both the star pattern ("*.zip|*.zip"). Here
+  // "*.*" would match only names with a dot; "*" matches every file, as "*.*" does on the
+  // classic desktop.
+  const QString pattern = QStringLiteral("*") + extension;
+  const QString match = defaultExtension.isEmpty() ? QStringLiteral("*") : pattern;
+  setNameFilter(pattern + QStringLiteral(" (") + match + QStringLiteral(")"));
+  selectFile(proposedName);
+}
+
+QString TSaveDialog::Choose() {
+  if (exec() != QDialog::Accepted) return QString();
+  const QStringList chosen = selectedFiles();
+  return chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).absoluteFilePath();
 }
 
 QString TSaveDialog::CreateQuestion(const QString &fileName) {

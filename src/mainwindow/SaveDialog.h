@@ -11,6 +11,12 @@ class TSaveDialog : public QFileDialog {
 public:
   explicit TSaveDialog(QWidget *parent = nullptr);
 
+  // Sets the dialog up for a proposed target: the title, the folder (the last one saved to,
+  // when known), the default extension, the one-entry filter and the proposed name.
+  void Prepare(const QString &title, const QString &folder, const QString &proposedName);
+  // Shows the dialog; the chosen file's absolute path, empty when the user cancelled.
+  QString Choose();
+
   // The question asked before a new file is created, for a file name (no folder).
   static QString CreateQuestion(const QString &fileName);
   // The question asked before an existing file is replaced, for a file name (no folder).

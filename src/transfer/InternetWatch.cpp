@@ -2,6 +2,8 @@
 
 #include "transfer/UrlChecks.h"
 
+#include <QNetworkInformation>
+
 tInternetWatch::tInternetWatch(const tNetworkLimits &limits, QObject *parent)
     : QObject(parent), limits_(limits) {
   connect(&interval_, &QTimer::timeout, this, &tInternetWatch::ProbeNow);
@@ -12,6 +14,13 @@ tInternetWatch::~tInternetWatch() = default;
 void tInternetWatch::Start() {
   watching_ = true;
   interval_.start(limits_.watchInterval);
+  if (reachabilityHeard_) return;
+  reachabilityHeard_ = true;
+  // Where the system reports reachability (NetworkManager, or GLib's network monitor), a
+  // change of it is a reason to look at once. Without a backend the interval alone serves.
+  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            &tInternetWatch::ProbeNow);
 }
 
 void tInternetWatch::ProbeNow() {

@@ -1,5 +1,6 @@
 // Looks again and again whether the probe address answers, without ever blocking: while the
 // main window says that there is no connection, it notices when the network is back.
+// Besides the interval, a change of reachability that the system reports starts a probe.
 // Each probe runs as the start-up probe does (same address, same time limit), from the event
 // loop, so the window stays as responsive as when idle.
 #pragma once
@@ -34,6 +35,7 @@ private:
 
   tNetworkLimits limits_;
   bool watching_ = false;
+  bool reachabilityHeard_ = false; // listening to the system's reachability reports
   QTimer interval_;
   std::unique_ptr<tHttpRequest> request_; // the probe that runs, if any
 };

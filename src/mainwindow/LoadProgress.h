@@ -1,0 +1,53 @@
+// The "Load" page's progress line, gauge and cycling bar, and the taskbar entry's progress.
+// The download engine changes the values per chunk, maybe thousands of times a second; the
+// widgets take them at screen rate, at most once per frame (on an X server every repaint
+// waits for the server once).
+#pragma once
+
+#include "kit/LauncherEntry.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class TfrmURLDesign;
+
+class TLoadProgress {
+public:
+  // design's Load page widgets show the values; it must outlive this object.
+  explicit TLoadProgress(TfrmURLDesign &design);
+
+  // The values of the progress view: see tProgressView.
+  void SetInfoText(const QString &text);
+  void SetCountText(const QString &text);
+  void TakeLabelsOutOfRow();
+  void PutLabelsBackInRow();
+  void ShowGauge(std::uint64_t maximum);
+  void ShowBar();
+  void AddToGauge(std::uint64_t count);
+  int BarPosition() const { return barPosition_; }
+  int BarMaximum() const;
+  void SetBarPosition(int position);
+
+  // Puts the pending values into the widgets now.
+  void Apply();
+  // The transfer has ended: the widgets take its last values and the taskbar entry shows no
+  // progress any more (a value still pending would otherwise show it again).
+  void End();
+
+private:
+  // Marks the values changed; the widgets take them at the next screen interval.
+  void Schedule();
+
+  TfrmURLDesign &design_;
+  QString pendingInfo_;
+  QString pendingCount_;
+  int barPosition_ = 0;
+  std::uint64_t pendingGauge_ = 0; // bytes not yet added to the gauge
+  bool dirty_ = false;
+  QTimer timer_;
+  QElapsedTimer sinceApply_;
+  // A transfer's progress on the program's taskbar entry; taken off when the window goes.
+  TLauncherEntry launcherEntry_;
+};
