@@ -1,21 +1,17 @@
 #include "mainwindow/FrmURL.h"
 
 #include "about/FrmAbout.h"
-#include "kit/AccessibleEvents.h"
 #include "kit/Colors.h"
 #include "kit/CycleBar.h"
 #include "kit/DesktopNotification.h"
 #include "kit/DockPanel.h"
 #include "kit/FocusReturn.h"
-#include "kit/Fonts.h"
 #include "kit/Gauge.h"
-#include "kit/Glyphs.h"
 #include "kit/GradientCaption.h"
 #include "kit/MessageDialog.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
 #include "kit/Sound.h"
-#include "kit/SpeedButton.h"
 #include "kit/VornBitBtn.h"
 #include "kit/WindowCreation.h"
 #include "kit/WindowFrame.h"
@@ -47,7 +43,6 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -463,10 +458,8 @@ void TfrmURL::CloseDialogs() {
 
 bool AnnounceDownloadEnd(const QWidget *window, tDownloadEnd end, const QString &target) {
   if (window->isActiveWindow() && !QAccessible::isActive()) return false;
-  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
-                             : end == deStopped ? txtDownloadStopped
-                                                : txtErrorLoading;
-  return SendDesktopNotification(Text(summary), NotificationBodyText(QFileInfo(target).fileName()));
+  return SendDesktopNotification(DownloadEndSummary(end),
+                                 NotificationBodyText(QFileInfo(target).fileName()));
 }
 
 // The "NoInet" page comes back to life: while it shows, the window looks for the network,

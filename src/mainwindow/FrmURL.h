@@ -122,7 +122,6 @@ public:
   bool ShowMessage(const QString &text, tFlowMessage kind) override;
   void CloseDialogs() override;
 
-
 protected:
   // The steps of the Download sequence that reach outside the window. CheckAddress checks the
   // address and proposes the target name; it gives the error message, empty when both are

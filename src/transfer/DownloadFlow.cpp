@@ -16,11 +16,14 @@ const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the s
 
 } // namespace
 
+QString DownloadEndSummary(tDownloadEnd end) {
+  return Text(end == deCompleted ? txtDownloadComplete
+              : end == deStopped ? txtDownloadStopped
+                                 : txtErrorLoading);
+}
+
 QString DownloadEndStatus(tDownloadEnd end, const QString &target) {
-  const tTextPair &summary = end == deCompleted ? txtDownloadComplete
-                             : end == deStopped ? txtDownloadStopped
-                                                : txtErrorLoading;
-  return Text(summary) + QStringLiteral(": ") + QFileInfo(target).fileName();
+  return DownloadEndSummary(end) + QStringLiteral(": ") + QFileInfo(target).fileName();
 }
 
 tDownloadFlow::tDownloadFlow(tFlowView &view, const tNetworkLimits &limits)

@@ -10,6 +10,8 @@
 
 class tFlowView;
 
+// How a download ended, in words: "Download complete", "Download stopped" or "Error loading".
+QString DownloadEndSummary(tDownloadEnd end);
 // How a download into target ended, as one line: "Download complete: name.bin".
 QString DownloadEndStatus(tDownloadEnd end, const QString &target);
 
