@@ -1,5 +1,6 @@
 // The program ended from outside in the middle of a transfer (a signal, the session's end):
 // it stops as Stop answered Yes, asks nothing, leaves no partial data and exits with code 0.
+#include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
 
 #include <QDir>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 TEST(EndSignals, ATransferEndedFromOutsideLeavesTheEarlierFileAndExitsWithZero) {
   constexpr std::uint64_t kHeldAt = 100000;

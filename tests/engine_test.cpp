@@ -1,6 +1,7 @@
 // The download engine against the loopback server, with a view that records what it is told.
 #include "platform/HttpRequest.h"
 #include "state/ProgramState.h"
+#include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
 #include "transfer/DownloadEngine.h"
@@ -100,17 +101,6 @@ private:
     return gaugeMaximum == 0 ? 0 : static_cast<int>(gaugeProgress * 100 / gaugeMaximum);
   }
 };
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // Whether this process holds a descriptor on the file.
 bool FileIsOpen(const QString &path) {

@@ -1,6 +1,7 @@
 // The download flow without a window: a scripted view answers its questions and records what
 // the flow asks of it, and the transfers come from the loopback server.
 #include "state/ProgramState.h"
+#include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
 #include "transfer/DownloadFlow.h"
 #include "transfer/FlowView.h"
@@ -82,11 +83,6 @@ QString Announced(tDownloadEnd end) {
   return QStringLiteral("announce %1").arg(end);
 }
 
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class FlowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -94,9 +90,7 @@ protected:
     target_ = dir_.filePath("file.bin");
     StopRequested = false;
     // The user's earlier file under the chosen name.
-    QFile earlier(target_);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("mine");
+    WriteFile(target_, "mine");
   }
 
   // What the folder holds besides the target: a partial file left over.
@@ -149,11 +143,7 @@ TEST_F(FlowTest, TheSequenceFromCheckToReport) {
   };
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(target_);
-    QFile earlier(target_);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("mine");
-    earlier.close();
+    WriteFile(target_, "mine");
     view_.steps.clear();
     view_.address = c.address;
     view_.checkMessage = c.checkMessage;
