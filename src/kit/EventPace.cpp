@@ -17,11 +17,6 @@ void tEventPace::Changed() {
   if (!timer_.isActive()) timer_.start(int(intervalMs_ - since));
 }
 
-void tEventPace::Drop() {
-  pending_ = false;
-  timer_.stop();
-}
-
 void tEventPace::Tell() {
   pending_ = false;
   timer_.stop();

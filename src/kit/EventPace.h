@@ -19,11 +19,8 @@ public:
   tEventPace(int intervalMs, std::function<void()> tell, QObject *parent = nullptr);
 
   void SetInterval(int intervalMs) { intervalMs_ = intervalMs; }
-  int Interval() const { return intervalMs_; }
   // What the widget shows has changed.
   void Changed();
-  // A change still waiting is forgotten (the widget went out of sight).
-  void Drop();
 
 private:
   void Tell();

@@ -36,7 +36,6 @@ public:
   bool HoldsPartialData() const { return ours_; }
   // The temporary file's path; empty when the target is written directly.
   const QString &TemporaryPath() const { return temporary_; }
-  const QString &Target() const { return target_; }
 
   // Writes all size bytes, carrying on after partial writes and interruptions. False when a
   // write fails (a full disk, an I/O error) or nothing is open.
