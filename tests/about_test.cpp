@@ -690,6 +690,57 @@ TEST(AboutWindow, ClickableLinesOpenTheHomePageAndANewMail) {
             std::vector<QString>({kAboutHomePage, "mailto:" + kAboutEmail + "?subject=Tarvel"}));
 }
 
+// "SysInfo..." keeps the keyboard focus, pressed with the keyboard or clicked; when no
+// system-information tool can start, the links' box says so, and the focus comes back to
+// the button once the box has gone.
+TEST(AboutWindow, SysInfoWithoutAToolSaysSoAndKeepsTheFocus) {
+  struct Case {
+    const char *name;
+    bool tool;
+    bool mouse;
+  } const cases[] = {
+      {"no tool, key", false, false}, {"no tool, mouse", false, true}, {"tool, key", true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    if (c.tool) {
+      QFile script(bin.filePath(SystemInfoTools().first()));
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write("#!/bin/sh\nexit 0\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    AboutFixture fixture;
+    TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ProcessUntil([&] { return window.AtRest(); }));
+    tModalAnswer answer;
+    if (!c.tool) answer.ClickButton("OK");
+    if (c.mouse) {
+      window.btnClose->setFocus();
+      QTest::mouseClick(window.btnSysInfo, Qt::LeftButton);
+    } else {
+      window.btnSysInfo->setFocus();
+      QTest::keyClick(window.btnSysInfo, Qt::Key_Space);
+    }
+    qputenv("PATH", path);
+    EXPECT_FALSE(answer.AnyUnexpected());
+    ASSERT_EQ(answer.Seen().size(), c.tool ? 0u : 1u);
+    if (!c.tool) {
+      EXPECT_EQ(answer.Seen()[0].windowTitle, " ");
+      EXPECT_EQ(answer.Seen()[0].text, "Unable to start \"Load Page\".\n\nMake sure you have it "
+                                       "properly set-up on your system.");
+    }
+    EXPECT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == window.btnSysInfo; }));
+    EXPECT_TRUE(window.isVisible());
+  }
+}
+
 TEST(AboutWindow, EndOfMoveSnapsIntoTheWorkArea) {
   AboutFixture fixture;
   TfrmAbout window("3.1", "2009-2013", fixture.Environment(1));

@@ -451,10 +451,13 @@ void TfrmAbout::lblTelephoneClick() {
   OpenMailTo(kAboutEmail);
 }
 
+// The button keeps the keyboard focus, where a screen reader has just read it. When no
+// system-information tool starts, the box of the page and mail links says so.
 void TfrmAbout::btnSysInfoClick() {
-  pnlButton->setFocus();
-  ExecuteFile(QStringLiteral("msinfo32.exe"), QString(), QStringLiteral("open"), nullptr, QString(),
-              kShowNormal);
+  btnSysInfo->setFocus(Qt::OtherFocusReason);
+  if (ExecuteFile(QStringLiteral("msinfo32.exe"), QString(), QStringLiteral("open"), nullptr,
+                  QString(), kShowNormal) <= 32)
+    ShowUnableToStart();
 }
 
 void ShowAboutWindow(const QString &version, const QString &years, bool showBeta) {

@@ -1,5 +1,6 @@
 #include "about/Launchers.h"
 
+#include "kit/FocusReturn.h"
 #include "platform/WatchedLaunch.h"
 #include "state/ProgramState.h"
 
@@ -10,13 +11,6 @@
 #include <utility>
 
 namespace {
-
-void ShowUnableToStart() {
-  // A carriage return breaks no line in a widget's text; a line feed does.
-  QString text = UnableToStartText();
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox::information(nullptr, QStringLiteral(" "), text, QMessageBox::Ok);
-}
 
 std::chrono::milliseconds &OpenerWatch() {
   static std::chrono::milliseconds watch = kOpenerWatch;
@@ -84,6 +78,14 @@ unsigned ExecuteFile(const QString &file, const QString &parameters, const QStri
 QString UnableToStartText() {
   return QStringLiteral(
       "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system.");
+}
+
+void ShowUnableToStart() {
+  const tFocusReturn focusReturn;
+  // A carriage return breaks no line in a widget's text; a line feed does.
+  QString text = UnableToStartText();
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox::information(nullptr, QStringLiteral(" "), text, QMessageBox::Ok);
 }
 
 QString OpenerFor(const QString &target) {

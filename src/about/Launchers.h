@@ -64,6 +64,9 @@ void OpenMailTo(const QString &address);
 
 // The text of OpenTarget's information box (caption " ").
 QString UnableToStartText();
+// Shows that information box and waits until it is closed; the window that had the
+// keyboard focus gets it back.
+void ShowUnableToStart();
 
 // How OpenTarget hands a target to the desktop (the watched opener by default). Returns
 // the one that was in place; tests put their own in place.
