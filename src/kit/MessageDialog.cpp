@@ -29,7 +29,7 @@ bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
   OpenDialogs().emplace_back(dialog.get(), text);
   const auto closed = qScopeGuard([] { OpenDialogs().pop_back(); });
   dialog->exec();
-  return dialogAnswer;
+  return dialog->Answer();
 }
 
 } // namespace
@@ -52,7 +52,6 @@ bool ConfirmExit() {
 void CloseMessage(const QString &text) {
   for (auto open = OpenDialogs().rbegin(); open != OpenDialogs().rend(); ++open) {
     if (open->second != text) continue;
-    dialogAnswer = false;
     open->first->reject();
     return;
   }

@@ -26,7 +26,6 @@
 #include <QTimer>
 
 tOwnerFrame lastOwnerFrame;
-bool dialogAnswer = false;
 bool layoutDone = false;
 
 namespace {
@@ -290,7 +289,7 @@ void TfrmVornMsg::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void TfrmVornMsg::btnOkClick() {
-  dialogAnswer = true;
+  answer_ = true;
   close();
 }
 
@@ -301,7 +300,6 @@ void TfrmVornMsg::MoveFinished() {
 
 std::unique_ptr<TfrmVornMsg> BuildMessageDialog(const QString &text, std::uint8_t kind,
                                                 bool stayOnTop) {
-  dialogAnswer = false;
   auto dialog = std::make_unique<TfrmVornMsg>();
   dialog->Prepare(text, kind, stayOnTop);
   layoutDone = false;

@@ -21,10 +21,8 @@ inline constexpr tTextPair txtConfirmExit = {
     "Вы действительно хотите закрыть это приложение\r\n\t        и выйти из программы?"};
 
 // Shared by every show. lastOwnerFrame: the owner of the latest show (height 0:
-// none). dialogAnswer: true once the first button was clicked. layoutDone: the
-// shown dialog has sized and placed itself.
+// none). layoutDone: the shown dialog has sized and placed itself.
 extern tOwnerFrame lastOwnerFrame;
-extern bool dialogAnswer;
 extern bool layoutDone;
 
 class TfrmVornMsg : public QDialog {
@@ -37,6 +35,9 @@ public:
   // Sets the dialog up for one show: stay-on-top, then the kind's sound,
   // buttons and text font, then the text and the kind's icon.
   void Prepare(const QString &text, std::uint8_t kind, bool stayOnTop);
+  // This dialog's answer: true once its first button was clicked. Each dialog keeps its
+  // own, so a dialog shown over another one never answers for it.
+  bool Answer() const { return answer_; }
 
   TRxGradientCaption *GradientCaption = nullptr;
   QWidget *pnlGeneralPanel = nullptr;
@@ -65,9 +66,11 @@ private:
   void SetIcon(std::uint8_t kind);
   void btnOkClick();
   void MoveFinished();
+
+  bool answer_ = false;
 };
 
-// Steps 1 to 6 of a show: resets dialogAnswer, builds the dialog for text and
-// kind, and clears layoutDone. The caller shows it (exec, or show for a look).
+// Steps 1 to 6 of a show: builds the dialog for text and kind (its answer false), and
+// clears layoutDone. The caller shows it (exec, or show for a look).
 std::unique_ptr<TfrmVornMsg> BuildMessageDialog(const QString &text, std::uint8_t kind,
                                                 bool stayOnTop = false);
