@@ -241,6 +241,43 @@ TEST_F(AccessTest, MessageIsExposedOnceAsInAStockMessageBox) {
   }
 }
 
+// A message with its cause under it is read once, both lines, however the cause wraps on
+// the screen; a cause that starts a sentence is set off from a line without a closing mark.
+TEST_F(AccessTest, MessageAndItsCauseAreReadOnce) {
+  const QString host = QStringLiteral("very-long-host-name-part.").repeated(20) + "example";
+  struct {
+    QString text;
+    QString spoken;
+  } const cases[] = {
+      {QStringLiteral("Wrong “Uniform Resource Locator” address\nThe server answered 404 Not Found."),
+       QStringLiteral("Wrong “Uniform Resource Locator” address. The server answered 404 Not Found.")},
+      {QStringLiteral("Error when loading. Remove the saved file?\nThe disk is full."),
+       QStringLiteral("Error when loading. Remove the saved file? The disk is full.")},
+      {QStringLiteral("Неверный адрес «Uniform Resource Locator»\nСервер ответил 404 Not Found."),
+       QStringLiteral("Неверный адрес «Uniform Resource Locator». Сервер ответил 404 Not Found.")},
+      {QStringLiteral("Error loading\nNo server is known by the name ") + host + ".",
+       QStringLiteral("Error loading. No server is known by the name ") + host + "."},
+      {Text(txtConfirmExit), QStringLiteral("Are you sure do you want to close this application "
+                                            "and Exit from program?")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.spoken.left(40).toStdString());
+    tEventLog log;
+    auto dialog = BuildMessageDialog(c.text, mkError);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return layoutDone; }, 10000));
+    QAccessibleInterface *access = Access(dialog.get());
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(Access(dialog->lblTitle)->text(QAccessible::Name), c.spoken);
+    const QStringList texts = TextsUnder(access);
+    EXPECT_EQ(texts.count(c.spoken), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    // Neither line is read a second time on its own.
+    for (const QString &line : TMessageLabel::Lines(c.text))
+      EXPECT_FALSE(texts.contains(line.trimmed()));
+    EXPECT_EQ(log.Count(dialog.get(), QAccessible::Alert), 1);
+  }
+}
+
 // No button has the focus when the dialog opens, so Enter and Space alone do nothing;
 // Tab reaches the visible buttons in turn and Space or Enter presses the focused one.
 TEST_F(AccessTest, MessageDialogButtonsAreReachedWithTabOnly) {

@@ -98,6 +98,62 @@ TEST_F(DialogTest, LabelTextRules) {
   EXPECT_EQ(TMessageLabel::Lines(label.text()).size(), 1);
 }
 
+// A message with its cause under it. The first line never wraps; a cause that fits beside
+// it, or within a comfortable reading width, stays one line; a longer one wraps at blanks,
+// and a word too long for a line (a host name) breaks inside. Nothing is lost, and the
+// dialog stays within the work area.
+TEST_F(DialogTest, ACauseUnderTheMessageWrapsWhereItIsLong) {
+  const QString message = QStringLiteral("Wrong “Uniform Resource Locator” address");
+  const QString longWords = QStringLiteral("The server answered with a status that this program "
+                                           "does not know, and it sent no text that says more ")
+                                .repeated(4);
+  const QString longName = QStringLiteral("No server is known by the name ") +
+                           QStringLiteral("very-long-host-name-part.").repeated(30) +
+                           QStringLiteral("example.");
+  const QString wideMessage =
+      QStringLiteral("A first line that is clearly wider than the cause under it, and wider "
+                     "than a comfortable reading line would ever be");
+  struct tCase {
+    const char *name;
+    QString first;
+    QString cause;
+    bool wraps;
+  } const cases[] = {
+      {"short cause", message, QStringLiteral("The server answered 404 Not Found."), false},
+      {"cause within a wide first line", wideMessage,
+       QStringLiteral("A cause longer than a comfortable reading line, but a little shorter "
+                      "than the first"),
+       false},
+      {"long cause", message, longWords.trimmed(), true},
+      {"long host name", message, longName, true},
+  };
+  for (const tCase &test : cases) {
+    SCOPED_TRACE(test.name);
+    auto dialog = ShowLaidOut(test.first + QLatin1Char('\n') + test.cause, mkError);
+    const QStringList shown = dialog->lblTitle->ShownLines();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), test.first);
+    const QStringList causeLines = shown.mid(1);
+    EXPECT_EQ(causeLines.size() > 1, test.wraps);
+    EXPECT_LE(dialog->width(), WorkArea().width());
+    // The label is as wide as its widest line, and no line is wider than the first unless
+    // it has to be: the wrap width is a reading width, never the whole screen.
+    const QFontMetrics metrics(dialog->lblTitle->font());
+    int widest = 0;
+    for (const QString &line : shown)
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    EXPECT_NEAR(dialog->lblTitle->width(), widest, 2);
+    if (test.wraps) EXPECT_LT(widest, WorkArea().width() * 3 / 4);
+    // Nothing is lost; at blanks the break takes one blank's place.
+    const bool atBlanks = test.cause != longName;
+    if (atBlanks) EXPECT_EQ(causeLines.join(QLatin1Char(' ')), test.cause);
+    else EXPECT_EQ(causeLines.join(QString()).remove(QLatin1Char(' ')),
+                   QString(test.cause).remove(QLatin1Char(' ')));
+    EXPECT_EQ(dialog->height(),
+              10 + dialog->lblTitle->height() + 40 + kCaptionBarHeight + 8);
+  }
+}
+
 // A text wider than the work area gives a dialog wider than it, at x = 0.
 TEST_F(DialogTest, TextWiderThanTheWorkAreaStartsAtTheLeftEdge) {
   auto dialog = ShowLaidOut(QStringLiteral("very long line ").repeated(120), mkInformation);

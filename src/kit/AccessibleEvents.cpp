@@ -53,6 +53,20 @@ QString SpokenText(const QString &text) {
     }
     spoken += c;
   }
-  static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t ]+"));
-  return spoken.replace(breaks, QStringLiteral(" ")).trimmed();
+  // A line that starts a new sentence (the cause under a message) is read after a pause:
+  // a line that ends without a mark of its own gets a full stop, so that a reader does not
+  // run the two together. A line that goes on with the sentence is joined with a blank.
+  static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+  const QStringList lines = spoken.split(lineBreak);
+  spoken = lines.first();
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QString before = spoken.trimmed();
+    const QString next = lines.at(i).trimmed();
+    static const QString marks = QStringLiteral(".!?:;,…");
+    const bool newSentence = !before.isEmpty() && !marks.contains(before.back()) &&
+                             !next.isEmpty() && next.front().isUpper();
+    spoken += (newSentence ? QStringLiteral(". ") : QStringLiteral(" ")) + lines.at(i);
+  }
+  static const QRegularExpression blanks(QStringLiteral("[\\t ]+"));
+  return spoken.replace(blanks, QStringLiteral(" ")).trimmed();
 }

@@ -29,5 +29,6 @@ void NotifyAlert(QWidget *window);
 QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer);
 
 // A text as the eye reads it: access-key marks ("&") removed, "&&" kept as one
-// "&", line breaks and tabs made single blanks.
+// "&", line breaks and tabs made single blanks. A line that starts a new sentence
+// (a capital) after a line without a closing mark is set off with a full stop.
 QString SpokenText(const QString &text);

@@ -123,6 +123,8 @@ void TfrmVornMsg::FormCreate() {
 void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop) {
   if (stayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   SetUpKind(kind);
+  // A cause under the message wraps rather than make the dialog wider than the work area.
+  lblTitle->setWrapRoom(WorkArea().width() - lblTitle->x() - 8 - 4 * EdgeHeight);
   lblTitle->setText(text);
   SetIcon(kind);
   // A screen reader reads the title, then the kind, then the message from its label (once,
