@@ -1,6 +1,7 @@
 // What a keyboard user and a screen reader meet in the kit and the small windows: the
 // roles, names and values of the painted widgets and the events that tell of their
 // changes, the message dialog's keys and alert, and the already-running window.
+#include "kit/CycleBar.h"
 #include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
 #include "kit/Gauge.h"
@@ -12,6 +13,8 @@
 #include "kit/SecretPanel.h"
 #include "kit/VornBitBtn.h"
 #include "kit/VornMsg.h"
+#include "mainwindow/FrmURLDesign.h"
+#include "mainwindow/LoadProgress.h"
 #include "startup/FrmRunning.h"
 #include "state/ProgramState.h"
 #include "support/ModalAnswer.h"
@@ -172,6 +175,65 @@ TEST_F(AccessTest, GaugeIsAProgressBarThatTellsItsPercentageAtAReadersPace) {
   gauge.SetProgress(375);
   QTest::qWait(1100);
   EXPECT_EQ(told().size(), before);
+}
+
+// A transfer of unknown size: the progress line reaches a screen reader as the description
+// of the cycling bar and of the Stop button (which has the keyboard focus), first one
+// reader's interval after the start, then at most once per interval, with the newest count.
+// The bar has no value of its own to read. A gauge's transfer and the end take it back.
+TEST_F(AccessTest, CountOfAnUnknownSizeIsToldAtAReadersPace) {
+  struct tLoadPage : TfrmURLDesign {
+    tLoadPage() : TfrmURLDesign(nullptr) {}
+  } design;
+  TLoadProgress progress(design);
+  constexpr int kInterval = 200;
+  progress.SetSpokenCountInterval(kInterval);
+  QWidget *bar = design.ProgressBar;
+  QWidget *stop = design.btnStop;
+  tEventLog log;
+  const auto told = [&](QObject *widget) {
+    return log.Count(widget, QAccessible::DescriptionChanged);
+  };
+  const auto description = [](QWidget *widget) {
+    return Access(widget)->text(QAccessible::Description);
+  };
+
+  progress.ShowBar();
+  progress.SetInfoText(QStringLiteral("Downloaded "));
+  progress.SetCountText(QStringLiteral("0"));
+  EXPECT_EQ(told(bar), 0);
+  for (int i = 1; i <= 1000; ++i)
+    progress.SetCountText(QString::number(i) + QStringLiteral(",000"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told(bar) > 0; }, 10000));
+  QTest::qWait(3 * kInterval);
+  EXPECT_LE(told(bar), 2);
+  EXPECT_EQ(told(stop), told(bar));
+  EXPECT_EQ(description(bar), QStringLiteral("Downloaded 1000,000 byte"));
+  EXPECT_EQ(description(stop), QStringLiteral("Downloaded 1000,000 byte"));
+  EXPECT_EQ(Access(bar)->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(Access(bar)->valueInterface(), nullptr);
+
+  const int before = told(bar);
+  progress.SetCountText(QStringLiteral("1001,000"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told(bar) > before; }, 10000));
+  EXPECT_EQ(description(stop), QStringLiteral("Downloaded 1001,000 byte"));
+
+  // The end takes the line back, and a change still waiting is never told.
+  progress.SetCountText(QStringLiteral("1002,000"));
+  progress.End();
+  EXPECT_TRUE(description(bar).isEmpty());
+  EXPECT_TRUE(description(stop).isEmpty());
+  const int atEnd = told(bar);
+  QTest::qWait(3 * kInterval);
+  EXPECT_EQ(told(bar), atEnd);
+
+  // A gauge's transfer tells its percentage; the count stays untold.
+  progress.ShowGauge(1000);
+  for (int i = 1; i <= 100; ++i)
+    progress.SetCountText(QString::number(i));
+  QTest::qWait(3 * kInterval);
+  EXPECT_EQ(told(bar), atEnd);
+  EXPECT_EQ(told(stop), atEnd);
 }
 
 // The dialog is an alert that carries its message; the icon is named by the kind.

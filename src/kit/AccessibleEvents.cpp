@@ -35,6 +35,16 @@ void NotifyAlert(QWidget *window) {
   Send(event);
 }
 
+void SetSpokenDescription(QWidget *widget, const QString &description) {
+  if (widget->accessibleDescription() == description) return;
+  // Qt tells the reader of the change itself; the observer hears of it here.
+  widget->setAccessibleDescription(description);
+  if (eventObserver) {
+    QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+    eventObserver(&event);
+  }
+}
+
 QAccessible::UpdateHandler SetKitEventObserver(QAccessible::UpdateHandler observer) {
   return std::exchange(eventObserver, observer);
 }

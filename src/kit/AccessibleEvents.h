@@ -23,6 +23,10 @@ void NotifyNameChanged(QWidget *widget);
 void NotifyValueChanged(QWidget *widget, int value);
 // Tells a screen reader that a window which speaks to the user (an alert) has opened.
 void NotifyAlert(QWidget *window);
+// Gives a widget the description a screen reader reads after its name (an empty one
+// brings the widget's own back) and tells the reader of the change. A reader speaks the
+// new description of the widget that has the keyboard focus.
+void SetSpokenDescription(QWidget *widget, const QString &description);
 
 // Sees every event that the calls above send, whether or not a screen reader listens
 // (tests watch them with it). Returns the observer it replaces.

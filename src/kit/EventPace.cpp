@@ -17,6 +17,12 @@ void tEventPace::Changed() {
   if (!timer_.isActive()) timer_.start(int(intervalMs_ - since));
 }
 
+void tEventPace::Restart() {
+  pending_ = false;
+  timer_.stop();
+  sinceTold_.start();
+}
+
 void tEventPace::Tell() {
   pending_ = false;
   timer_.stop();

@@ -12,6 +12,9 @@
 
 // The pace of the widgets that change while a transfer runs: about once a second.
 inline constexpr int kSpokenIntervalMs = 1000;
+// How often a screen reader reads out a progress bar's new value (Orca's default): the pace
+// of a text that a reader speaks whenever it changes, such as the count of a download.
+inline constexpr int kReaderProgressIntervalMs = 10000;
 
 class tEventPace : public QObject {
 public:
@@ -21,6 +24,9 @@ public:
   void SetInterval(int intervalMs) { intervalMs_ = intervalMs; }
   // What the widget shows has changed.
   void Changed();
+  // Starts over: a change still waiting is dropped, and the next one is told one interval
+  // from now at the earliest.
+  void Restart();
 
 private:
   void Tell();

@@ -24,6 +24,10 @@ QAccessibleInterface *KitFactory(const QString &className, QObject *object) {
     return new TKitAccessible(widget, QAccessible::TitleBar);
   if (className == QLatin1String("TGauge"))
     return new TKitAccessible(widget, QAccessible::ProgressBar);
+  // The cycling bar has no value to read: its position only shows that data moves. What it
+  // stands for (the count so far) is its description.
+  if (className == QLatin1String("TCycleBar"))
+    return new TKitAccessible(widget, QAccessible::ProgressBar);
   return nullptr;
 }
 

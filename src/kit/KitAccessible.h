@@ -1,6 +1,6 @@
 // What a screen reader learns about the widgets that the kit paints itself: the
-// shadow labels, the message text, the scrolling prompt, the caption bar and the
-// gauge. Qt's own widgets describe themselves; these would otherwise be unnamed
+// shadow labels, the message text, the scrolling prompt, the caption bar, the
+// gauge and the cycling bar. Qt's own widgets describe themselves; these would otherwise be unnamed
 // fillers. One factory serves them all (InstallKitAccessibility); it knows the widget
 // classes, which announce their changes through AccessibleEvents.h. A window outside the
 // kit takes a role of its own with SetAccessibleRole before anything asks for its

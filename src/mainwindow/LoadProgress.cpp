@@ -1,11 +1,13 @@
 #include "mainwindow/LoadProgress.h"
 
+#include "kit/AccessibleEvents.h"
 #include "kit/CycleBar.h"
 #include "kit/DockPanel.h"
 #include "kit/Gauge.h"
 #include "mainwindow/FrmURLDesign.h"
 #include "mainwindow/TextLabel.h"
 
+#include <QToolButton>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -23,7 +25,11 @@ std::int64_t GaugeValue(std::uint64_t count) {
 
 } // namespace
 
-TLoadProgress::TLoadProgress(TfrmURLDesign &design) : design_(design) {
+TLoadProgress::TLoadProgress(TfrmURLDesign &design)
+    : design_(design), spokenCount_(kReaderProgressIntervalMs, [this] {
+        if (countSpoken_)
+          TellCount(SpokenText(pendingInfo_ + pendingCount_ + design_.lblByte->text()));
+      }) {
   timer_.setSingleShot(true);
   timer_.callOnTimeout([this] { Apply(); });
   sinceApply_.start();
@@ -49,6 +55,14 @@ void TLoadProgress::Apply() {
 void TLoadProgress::End() {
   Apply();
   launcherEntry_.Clear();
+  countSpoken_ = false;
+  spokenCount_.Restart();
+  TellCount(QString());
+}
+
+void TLoadProgress::TellCount(const QString &line) {
+  SetSpokenDescription(design_.ProgressBar, line);
+  SetSpokenDescription(design_.btnStop, line);
 }
 
 void TLoadProgress::Schedule() {
@@ -65,6 +79,7 @@ void TLoadProgress::SetInfoText(const QString &text) {
 void TLoadProgress::SetCountText(const QString &text) {
   pendingCount_ = text;
   Schedule();
+  if (countSpoken_) spokenCount_.Changed();
 }
 
 void TLoadProgress::SetBarPosition(int position) {
@@ -87,6 +102,8 @@ void TLoadProgress::PutLabelsBackInRow() {
 }
 
 void TLoadProgress::ShowGauge(std::uint64_t maximum) {
+  countSpoken_ = false;
+  TellCount(QString());
   design_.ProgressBar->hide();
   design_.Gauge->show();
   pendingGauge_ = 0;
@@ -97,6 +114,9 @@ void TLoadProgress::ShowGauge(std::uint64_t maximum) {
 }
 
 void TLoadProgress::ShowBar() {
+  // The count is first told one reader's interval after the start, as a gauge's percentage.
+  countSpoken_ = true;
+  spokenCount_.Restart();
   design_.Gauge->hide();
   design_.ProgressBar->show();
   launcherEntry_.SetProgressUnknown();
