@@ -55,7 +55,7 @@ public slots:
   int Echo(int value) { return value; }
 };
 
-int RunDbus(TfrmURL &window, LoopbackServer &server) {
+int RunDbus(TfrmURL &window, LoopbackServer &server, const QString &target) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   tEcho echo;
   if (!bus.isConnected() || !bus.registerObject(QStringLiteral("/bench"), &echo,
@@ -86,9 +86,9 @@ int RunDbus(TfrmURL &window, LoopbackServer &server) {
     QDBusConnection::disconnectFromBus(QStringLiteral("asker"));
     finished = true;
   });
-  DownloadUrl = server.Url("/slow");
-  tDownloadOutcome outcome;
-  DownloadToFile(window, &outcome);
+  tDownloadEngine &engine = window.Flow().Transfer();
+  engine.DownloadToFile(server.Url("/slow"), target);
+  const tDownloadOutcome &outcome = engine.Outcome();
   done = true;
   // The last call may still wait for the GUI thread.
   while (!finished)
@@ -98,7 +98,7 @@ int RunDbus(TfrmURL &window, LoopbackServer &server) {
   return outcome.end == deCompleted ? 0 : 1;
 }
 
-int RunStop(TfrmURL &window, LoopbackServer &server) {
+int RunStop(TfrmURL &window, LoopbackServer &server, const QString &target) {
   server.Answer("/endless", tServerAnswer::Endless());
   std::vector<double> delays;
   std::atomic<tClock::rep> postedAt{0};
@@ -133,14 +133,11 @@ int RunStop(TfrmURL &window, LoopbackServer &server) {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    QMetaObject::invokeMethod(qApp, [] {
-      StopRequested = true;
-      StopDownloadNow();
-    });
+    QMetaObject::invokeMethod(qApp, [&window] { window.Flow().Transfer().Stop(); });
   });
-  DownloadUrl = server.Url("/endless");
-  tDownloadOutcome outcome;
-  DownloadToFile(window, &outcome);
+  tDownloadEngine &engine = window.Flow().Transfer();
+  engine.DownloadToFile(server.Url("/endless"), target);
+  const tDownloadOutcome &outcome = engine.Outcome();
   clicker.join();
   qApp->removeEventFilter(&watch);
   std::printf("%zu %.3f %.3f %.1f\n", delays.size(), Quantile(delays, 0.5),
@@ -161,13 +158,14 @@ int main(int argc, char **argv) {
   qputenv("no_proxy", "127.0.0.1,localhost");
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  TargetFileName = folder.filePath(QStringLiteral("file.bin"));
+  const QString target = folder.filePath(QStringLiteral("file.bin"));
   InternetAvailable = true;
   LoopbackServer server;
   auto *window = new TfrmURL;
   window->show();
   QCoreApplication::processEvents();
-  const int result = mode == QLatin1String("dbus") ? RunDbus(*window, server) : RunStop(*window, server);
+  const int result = mode == QLatin1String("dbus") ? RunDbus(*window, server, target)
+                                                   : RunStop(*window, server, target);
   delete window;
   return result;
 }

@@ -39,13 +39,13 @@ int main(int argc, char **argv) {
   window->show();
   QCoreApplication::processEvents();
 
-  DownloadUrl = QString::fromLocal8Bit(argv[1]);
-  TargetFileName = QString::fromLocal8Bit(argv[2]);
-  tDownloadOutcome outcome;
+  tDownloadEngine &engine = window->Flow().Transfer();
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const tClock::time_point start = tClock::now();
-  const bool failed = DownloadToFile(*window, &outcome);
+  const bool failed =
+      engine.DownloadToFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  const tDownloadOutcome &outcome = engine.Outcome();
   const std::chrono::duration<double> seconds = tClock::now() - start;
 
   rusage usage{};

@@ -157,7 +157,8 @@ TEST_P(BadNetworkTest, TheCheckGivesUpWhileTheWindowRepaintsAndRefusesToClose) {
   ASSERT_EQ(answer.Seen().size(), 4u);
   EXPECT_EQ(answer.Seen()[0].text, kCheckingRefusal);
   EXPECT_EQ(answer.Seen()[2].text, kCheckingRefusal);
-  EXPECT_EQ(answer.Seen()[3].text, kWrongUrl);
+  EXPECT_EQ(answer.Seen()[3].text,
+            kWrongUrl + QStringLiteral("\nThe server did not answer within 2 seconds."));
   EXPECT_FALSE(answer.AnyUnexpected());
   EXPECT_EQ(aboutOpened, 1);
   ASSERT_FALSE(window.isNull());

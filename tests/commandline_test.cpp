@@ -112,7 +112,6 @@ TEST(CommandLine, TheMainWindowTakesAnAddressAsIfTyped) {
     MainWindowActivated = false;
     InternetAvailable = true;
     UrlChangeBusy = false;
-    DownloadUrl.clear();
     QPointer<TfrmURL> window = new TfrmURL;
     if (beforeActivation) window->EnterAddress(address);
     window->show();
@@ -124,7 +123,8 @@ TEST(CommandLine, TheMainWindowTakesAnAddressAsIfTyped) {
     EXPECT_FALSE(window->pnlDownload->isHidden());
     EXPECT_TRUE(window->SecretPanel->isHidden());
     EXPECT_EQ(window->cmbUrl->count(), 0);
-    EXPECT_EQ(DownloadUrl, QString()); // nothing is fetched until Download is pressed
+    // Nothing is checked until Download is pressed.
+    EXPECT_EQ(window->Flow().DownloadUrl(), QString());
     delete window.data();
   }
 }

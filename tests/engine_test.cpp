@@ -1,6 +1,5 @@
 // The download engine against the loopback server, with a view that records what it is told.
 #include "platform/HttpRequest.h"
-#include "state/ProgramState.h"
 #include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
@@ -19,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
+#include <cerrno>
 #include <unistd.h>
 
 // Readable QStrings in failure messages.
@@ -116,22 +116,17 @@ protected:
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(dir.isValid());
     target = dir.filePath("file.bin");
-    TargetFileName = target;
-    StopRequested = false;
-    ByteCount = 0;
   }
 
-  bool Download(const QByteArray &path) {
-    DownloadUrl = server.Url(path);
-    return DownloadToFile(view, &outcome, nullptr, limits);
-  }
+  bool Download(const QByteArray &path) { return engine.DownloadToFile(server.Url(path), target); }
 
   LoopbackServer server;
   QTemporaryDir dir;
   QString target;
   tRecordingView view;
-  tDownloadOutcome outcome;
   tNetworkLimits limits; // the program's own unless a test shortens one
+  tDownloadEngine engine{view, limits};
+  const tDownloadOutcome &outcome = engine.Outcome();
 };
 
 TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
@@ -155,7 +150,7 @@ TEST_F(EngineTest, DeclaredLengthRunsTheGaugeAndCountsDown) {
   EXPECT_TRUE(std::is_sorted(view.gaugePercents.begin(), view.gaugePercents.end()));
   EXPECT_EQ(view.countTexts.first(), "100,000");
   EXPECT_EQ(view.countTexts.last(), "0");
-  EXPECT_EQ(ByteCount, 0u);
+  EXPECT_EQ(engine.ByteCount(), 0u);
   // One count and one gauge step per chunk; the end told once.
   EXPECT_EQ(view.countTexts.size(), view.gaugePercents.size());
   EXPECT_EQ(view.endedCalls, 1);
@@ -187,7 +182,7 @@ TEST_F(EngineTest, WithoutLengthTheBarCyclesAndTheCountGoesUp) {
     }
     EXPECT_EQ(view.countTexts.first(), "0");
     EXPECT_EQ(view.countTexts.last(), "4,194,427");
-    EXPECT_EQ(ByteCount, static_cast<std::uint64_t>(body.size()));
+    EXPECT_EQ(engine.ByteCount(), static_cast<std::uint64_t>(body.size()));
   }
 }
 
@@ -223,7 +218,7 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   int countsAtStop = -1;
   view.OnCount = [&] {
     if (view.countTexts.size() == 4) { // the initial count and three chunks
-      StopRequested = true;
+      engine.Stop();
       sizeAtStop = QFileInfo(target + ".part").size(); // the bytes go beside the target
       countsAtStop = view.countTexts.size();
     }
@@ -231,7 +226,7 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
 
   EXPECT_TRUE(Download("/big"));
   EXPECT_EQ(outcome.end, deStopped);
-  EXPECT_FALSE(StopRequested);
+  EXPECT_FALSE(engine.StopRequested());
   EXPECT_EQ(view.countTexts.size(), countsAtStop); // nothing read after the Stop
   EXPECT_EQ(QFileInfo(target).size(), sizeAtStop); // nothing written after it either; kept
   EXPECT_EQ(static_cast<qint64>(outcome.bytesWritten), sizeAtStop);
@@ -248,8 +243,7 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
     stopAt = tClock::now(); // marked now, set when the timer fires
     QTimer::singleShot(200ms, [&] {
       stopAt = tClock::now();
-      StopRequested = true; // the Stop question answered Yes
-      StopDownloadNow();
+      engine.Stop(); // the Stop question answered Yes
     });
   };
 
@@ -259,7 +253,7 @@ TEST_F(EngineTest, StopActsWhileTheServerIsSilent) {
   ASSERT_NE(stopAt, tClock::time_point{});
   EXPECT_EQ(outcome.end, deStopped); // not the stall limit (30 s) that ended it
   EXPECT_LT(reaction, 2s);
-  EXPECT_FALSE(DownloadRunning());
+  EXPECT_FALSE(engine.Running());
   EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(50000));
 }
 
@@ -334,19 +328,26 @@ TEST_F(EngineTest, CookieOfARedirectOpensTheTarget) {
   EXPECT_EQ(ReadFile(target), body);
 }
 
+// A redirection without a target is no file either: its page is never saved.
 TEST_F(EngineTest, ErrorStatusOrNoAnswerLeavesAnExistingTargetAlone) {
   server.Answer("/missing", tServerAnswer::Status(404, "no such file"));
   server.Answer("/broken", tServerAnswer::Status(500, "server error"));
+  server.Answer("/nowhere", tServerAnswer::Status(302, "redirection page"));
   WriteFile(target, "the user's own bytes");
 
-  for (const QString &url :
-       {server.Url("/missing"), server.Url("/broken"), LoopbackServer::RefusedUrl("/x")}) {
+  const std::pair<QString, tFailureCause> cases[] = {
+      {server.Url("/missing"), {tCauseKind::HttpStatus, 404, "Not Found"}},
+      {server.Url("/broken"), {tCauseKind::HttpStatus, 500, "Internal Server Error"}},
+      {server.Url("/nowhere"), {tCauseKind::RedirectWithoutTarget, 302, "Found"}},
+      {LoopbackServer::RefusedUrl("/x"), {tCauseKind::ConnectionRefused}},
+  };
+  for (const auto &[url, cause] : cases) {
     SCOPED_TRACE(url.toStdString());
     view = tRecordingView();
-    StopRequested = true; // left from an earlier run: a failed open ignores it
-    DownloadUrl = url;
-    EXPECT_TRUE(DownloadToFile(view, &outcome));
+    engine.Stop(); // left from an earlier run: a failed open ignores it
+    EXPECT_TRUE(engine.DownloadToFile(url, target));
     EXPECT_EQ(outcome.end, deOpenFailed);
+    EXPECT_EQ(outcome.cause, cause);
     EXPECT_FALSE(outcome.targetTouched);
     EXPECT_TRUE(view.calls.isEmpty()); // nothing shown
     EXPECT_EQ(ReadFile(target), "the user's own bytes");
@@ -356,22 +357,25 @@ TEST_F(EngineTest, ErrorStatusOrNoAnswerLeavesAnExistingTargetAlone) {
 TEST_F(EngineTest, TargetThatCannotBeWrittenFails) {
   server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(100000)));
 
-  TargetFileName = dir.filePath("no-such-folder/file.bin");
+  target = dir.filePath("no-such-folder/file.bin");
   EXPECT_TRUE(Download("/file.bin"));
   EXPECT_EQ(outcome.end, deCreateFailed);
+  EXPECT_EQ(outcome.cause, CauseOfFileError(ENOENT));
   EXPECT_FALSE(outcome.targetTouched);
 
   if (geteuid() != 0) { // root writes anywhere
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    TargetFileName = dir.filePath("locked/file.bin");
+    target = dir.filePath("locked/file.bin");
     EXPECT_TRUE(Download("/file.bin"));
     EXPECT_EQ(outcome.end, deCreateFailed);
+    EXPECT_EQ(outcome.cause.kind, tCauseKind::NotWritable);
   }
 
-  TargetFileName = "/dev/full";
+  target = "/dev/full";
   EXPECT_TRUE(Download("/file.bin"));
   EXPECT_EQ(outcome.end, deWriteFailed);
+  EXPECT_EQ(outcome.cause, CauseOfFileError(ENOSPC));
   EXPECT_FALSE(outcome.targetTouched); // a device is never offered for deletion
 }
 
@@ -379,7 +383,7 @@ TEST_F(EngineTest, ExistingTargetIsEmptiedWhenTheTransferStarts) {
   server.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(100000)));
   WriteFile(target, "old content");
   // Stop confirmed while the "Load" page first shows: before the first chunk.
-  view.OnPage = [&] { StopRequested = true; };
+  view.OnPage = [&] { engine.Stop(); };
 
   EXPECT_TRUE(Download("/file.bin"));
   EXPECT_EQ(outcome.end, deStopped);
@@ -399,7 +403,7 @@ TEST_F(EngineTest, LengthsBeyond32BitsShowRightly) {
     server.Answer("/huge", tServerAnswer::Huge(c.declared, true));
     view = tRecordingView();
     view.OnCount = [&] {
-      if (view.countTexts.size() == 3) StopRequested = true;
+      if (view.countTexts.size() == 3) engine.Stop();
     };
 
     EXPECT_TRUE(Download("/huge"));
@@ -408,8 +412,9 @@ TEST_F(EngineTest, LengthsBeyond32BitsShowRightly) {
     ASSERT_EQ(view.countTexts.size(), 3);
     EXPECT_EQ(view.countTexts.first(), c.shown);
     EXPECT_EQ(view.gaugeProgress, outcome.bytesWritten);
-    EXPECT_EQ(ByteCount, c.declared - outcome.bytesWritten);
-    EXPECT_EQ(view.countTexts.last(), FormatCount(c.declared - outcome.bytesWritten));
+    EXPECT_EQ(engine.ByteCount(), c.declared - outcome.bytesWritten);
+    EXPECT_EQ(view.countTexts.last(),
+              CountLocale().toString(qulonglong(c.declared - outcome.bytesWritten)));
     EXPECT_EQ(view.gaugePercents.last(), 0);
   }
 }
@@ -440,8 +445,8 @@ TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
     EXPECT_EQ(ReadFile(target), "earlier");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.bin"});
     EXPECT_FALSE(FileIsOpen(target));
-    EXPECT_FALSE(StopRequested);
-    EXPECT_FALSE(DownloadRunning());
+    EXPECT_FALSE(engine.StopRequested());
+    EXPECT_FALSE(engine.Running());
     EXPECT_TRUE(outcome.targetTouched); // the flow still knows the file is this transfer's
   }
 }
@@ -451,19 +456,19 @@ TEST_F(EngineTest, ViewThatThrowsLeavesNothingOpen) {
 // wait with nothing shown and no file.
 TEST_F(EngineTest, EventLoopRunsWhileTheAnswerIsAwaited) {
   const SilentListener silent;
-  DownloadUrl = silent.Url("/file.bin");
   limits.response = 500ms;
   int ticks = 0;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(20ms);
-  EXPECT_TRUE(DownloadToFile(view, &outcome, nullptr, limits));
+  EXPECT_TRUE(engine.DownloadToFile(silent.Url("/file.bin"), target));
   EXPECT_EQ(outcome.end, deOpenFailed);
+  EXPECT_EQ(outcome.cause, (tFailureCause{tCauseKind::TimedOut, 0, {}, 1}));
   EXPECT_GE(ticks, 5);
   EXPECT_TRUE(view.calls.isEmpty());
   EXPECT_EQ(view.endedCalls, 0);
   EXPECT_FALSE(QFileInfo::exists(target));
-  EXPECT_FALSE(StopRequested);
+  EXPECT_FALSE(engine.StopRequested());
 }
 
 TEST(CountFormat, GroupsDigitsByThousands) {
@@ -478,13 +483,13 @@ TEST(CountFormat, GroupsDigitsByThousands) {
                {4294967296ull, "4,294,967,296"},
                {UINT64_MAX, "18,446,744,073,709,551,615"}};
   for (const auto &c : cases)
-    EXPECT_EQ(FormatCount(c.count), c.shown) << c.count;
+    EXPECT_EQ(CountLocale().toString(qulonglong(c.count)), c.shown) << c.count;
 
   // The C locale omits the separator unless asked; the count still shows it.
   QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(FormatCount(1234567), "1,234,567");
+  EXPECT_EQ(CountLocale().toString(1234567), "1,234,567");
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  EXPECT_EQ(FormatCount(1234567), "1.234.567");
+  EXPECT_EQ(CountLocale().toString(1234567), "1.234.567");
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

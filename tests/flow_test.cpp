@@ -1,19 +1,25 @@
 // The download flow without a window: a scripted view answers its questions and records what
 // the flow asks of it, and the transfers come from the loopback server.
-#include "state/ProgramState.h"
+#include "language/Language.h"
+#include "platform/HttpRequest.h"
 #include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
+#include "support/SilentListener.h"
 #include "transfer/DownloadFlow.h"
 #include "transfer/FlowView.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/resource.h>
 
 // Readable QStrings in failure messages.
 void PrintTo(const QString &text, std::ostream *out) {
@@ -23,34 +29,39 @@ void PrintTo(const QString &text, std::ostream *out) {
 namespace {
 
 const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
+const QString kWrongUrl = QStringLiteral("Wrong “Uniform Resource Locator” address");
 const QString kAbortQuestion = QStringLiteral("Are you sure you want to abort this process?");
 
 // A view that records the flow's steps as short words and answers from a script: the check's
-// message, the target chosen (empty: cancelled), the answers to questions in order (No once
-// they run out). OnLoadPage runs, from the event loop, once the transfer shows.
+// cause, the target chosen (empty: cancelled), the answers to questions in order (No once
+// they run out). With Check set, the check is the flow's own. OnCheckPage and OnLoadPage run,
+// from the event loop, once the check or the transfer shows.
 class tScriptedView : public tFlowView {
 public:
-  QString checkMessage;
+  tFailureCause checkCause;
+  std::function<tCheckResult(const QString &)> Check;
   QString target;
   QList<bool> answers;
+  std::function<void()> OnCheckPage;
   std::function<void()> OnLoadPage;
   QStringList steps;
 
-  void ShowCheckPage() override { steps << "check page"; }
+  void ShowCheckPage() override {
+    steps << "check page";
+    if (OnCheckPage) QTimer::singleShot(0, OnCheckPage);
+  }
   void ShowWorkPage() override { steps << "work page"; }
   QString TypedAddress() const override { return address; }
-  QString CheckAddress(const QString &typed) override {
+  tCheckResult CheckAddress(const QString &typed) override {
     steps << "check " + typed;
-    DownloadUrl = typed;
-    TargetFileName = QStringLiteral("proposed.bin");
-    return checkMessage;
+    if (Check) return Check(typed);
+    if (checkCause) return {{}, {}, checkCause};
+    return {typed, QStringLiteral("proposed.bin"), {}};
   }
   void RememberAddress(const QString &typed) override { steps << "remember " + typed; }
-  bool ChooseTarget() override {
-    steps << "choose";
-    if (target.isEmpty()) return false;
-    TargetFileName = target;
-    return true;
+  QString ChooseTarget(const QString &proposed) override {
+    steps << "choose " + proposed;
+    return target;
   }
   void TransferOver() override { steps << "over"; }
   void AnnounceEnd(tDownloadEnd end) override { steps << QStringLiteral("announce %1").arg(end); }
@@ -88,7 +99,6 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     target_ = dir_.filePath("file.bin");
-    StopRequested = false;
     // The user's earlier file under the chosen name.
     WriteFile(target_, "mine");
   }
@@ -112,33 +122,37 @@ TEST_F(FlowTest, TheSequenceFromCheckToReport) {
   server_.Answer("/cut.bin", tServerAnswer::CutShort(LoopbackServer::Pattern(5000), 9000));
   const QString ok = server_.Url("/ok.bin");
   const QString cut = server_.Url("/cut.bin");
-  const QString removeAsked = "message 2: " + kRemoveQuestion;
+  const QString removeAsked =
+      "message 2: " + kRemoveQuestion + "\nThe connection broke off before the end of the file.";
 
   struct tCase {
     const char *name;
     QString address;
-    QString checkMessage;
+    tFailureCause checkCause;
     bool chosen;
     QList<bool> answers;
     QStringList steps;
     QByteArray file; // what the target holds afterwards
   };
   const QList<tCase> cases = {
-      {"check refused", ok, "Wrong URL", true, {},
-       {"check page", "check " + ok, "work page", "message 0: Wrong URL"}, "mine"},
+      {"check refused", ok, {tCauseKind::HttpStatus, 404, "Not Found"}, true, {},
+       {"check page", "check " + ok, "work page",
+        "message 0: " + kWrongUrl + "\nThe server answered 404 Not Found."},
+       "mine"},
       {"save cancelled", ok, {}, false, {},
-       {"check page", "check " + ok, "remember " + ok, "choose", "work page"}, "mine"},
+       {"check page", "check " + ok, "remember " + ok, "choose proposed.bin", "work page"},
+       "mine"},
       {"complete", ok, {}, true, {},
-       {"check page", "check " + ok, "remember " + ok, "choose", "load page", "over",
+       {"check page", "check " + ok, "remember " + ok, "choose proposed.bin", "load page", "over",
         Announced(deCompleted), "work page"},
        body},
       {"cut short, partial data removed", cut, {}, true, {true},
-       {"check page", "check " + cut, "remember " + cut, "choose", "load page", "over",
-        Announced(deReadFailed), removeAsked, "work page"},
+       {"check page", "check " + cut, "remember " + cut, "choose proposed.bin", "load page",
+        "over", Announced(deReadFailed), removeAsked, "work page"},
        "mine"},
       {"cut short, partial data kept", cut, {}, true, {false},
-       {"check page", "check " + cut, "remember " + cut, "choose", "load page", "over",
-        Announced(deReadFailed), removeAsked, "work page"},
+       {"check page", "check " + cut, "remember " + cut, "choose proposed.bin", "load page",
+        "over", Announced(deReadFailed), removeAsked, "work page"},
        LoopbackServer::Pattern(5000)},
   };
   for (const tCase &c : cases) {
@@ -146,7 +160,7 @@ TEST_F(FlowTest, TheSequenceFromCheckToReport) {
     WriteFile(target_, "mine");
     view_.steps.clear();
     view_.address = c.address;
-    view_.checkMessage = c.checkMessage;
+    view_.checkCause = c.checkCause;
     view_.target = c.chosen ? target_ : QString();
     view_.answers = c.answers;
     flow_.Download();
@@ -164,10 +178,13 @@ TEST_F(FlowTest, AFailureWithoutPartialDataIsAnErrorAndTouchesNothing) {
     QByteArray path;
     QString target;
     tDownloadEnd end;
+    QString cause;
   };
   const QList<tCase> cases = {
-      {"refused by the server", "/gone.bin", target_, deOpenFailed},
-      {"folder missing", "/ok.bin", dir_.filePath("missing/file.bin"), deCreateFailed},
+      {"refused by the server", "/gone.bin", target_, deOpenFailed,
+       "The server answered 404 Not Found."},
+      {"folder missing", "/ok.bin", dir_.filePath("missing/file.bin"), deCreateFailed,
+       "The file could not be written (No such file or directory)."},
   };
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,8 +194,9 @@ TEST_F(FlowTest, AFailureWithoutPartialDataIsAnErrorAndTouchesNothing) {
     flow_.Download();
     EXPECT_EQ(flow_.Outcome().end, c.end);
     // The page may never have shown; the end is reported as an error.
-    EXPECT_EQ(view_.steps.mid(view_.steps.indexOf("over")), QStringList({"over", Announced(c.end),
-                                               "message 0: Error loading", "work page"}));
+    EXPECT_EQ(view_.steps.mid(view_.steps.indexOf("over")),
+              QStringList({"over", Announced(c.end), "message 0: Error loading\n" + c.cause,
+                           "work page"}));
     EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
     EXPECT_EQ(Leftovers(), QStringList());
   }
@@ -228,8 +246,8 @@ TEST_F(FlowTest, EndNowStopsTheTransferAndEndsTheLoopWithoutAQuestion) {
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_EQ(flow_.Outcome().end, deStopped);
   EXPECT_EQ(view_.steps, QStringList({"check page", "check " + view_.address,
-                                      "remember " + view_.address, "choose", "load page",
-                                      "close dialogs", "over", "work page"}));
+                                      "remember " + view_.address, "choose proposed.bin",
+                                      "load page", "close dialogs", "over", "work page"}));
   // The partial data went, the earlier file stayed.
   EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
   EXPECT_EQ(Leftovers(), QStringList());
@@ -238,6 +256,132 @@ TEST_F(FlowTest, EndNowStopsTheTransferAndEndsTheLoopWithoutAQuestion) {
   tDownloadFlow idle(view_, limits_);
   QTimer::singleShot(0, [&idle] { idle.EndNow(); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// Each failure of the check says why, under the message, as the view receives it.
+class FlowCauseTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    view_.Check = [this](const QString &typed) { return flow_.CheckAddress(typed); };
+    view_.target = target_;
+  }
+  void TearDown() override {
+    tHttpRequest::SetCaFile({});
+    interfaceLanguage = lnEnglish;
+  }
+  // The message the view was given after the check of address.
+  QString MessageFor(const QString &address) {
+    view_.steps.clear();
+    view_.address = address;
+    flow_.Download();
+    const QStringList messages = view_.steps.filter(QStringLiteral("message "));
+    return messages.size() == 1 ? messages.first().mid(QStringLiteral("message 0: ").size())
+                                : QStringLiteral("(%1 messages)").arg(messages.size());
+  }
+};
+
+std::int64_t Utc(int year, int month, int day) {
+  return QDate(year, month, day).startOfDay(Qt::UTC).toSecsSinceEpoch();
+}
+
+TEST_F(FlowCauseTest, EveryFailedCheckNamesItsCause) {
+  server_.Answer("/missing", tServerAnswer::Status(404, "not here"));
+  server_.Answer("/broken", tServerAnswer::Status(500, "broken"));
+  server_.Answer("/private", tServerAnswer::Status(401, "who are you?"));
+  server_.Answer("/loop", tServerAnswer::Redirect(302, "/loop"));
+  server_.Answer("/nowhere", tServerAnswer::Status(302, "a redirection page"));
+  LoopbackServer selfSigned(true);
+  LoopbackServer expired(tTestCertificate{.validFrom = Utc(2024, 6, 1), .validUntil = Utc(2025, 6, 1)});
+  LoopbackServer early(tTestCertificate{.validFrom = Utc(2098, 1, 2), .validUntil = Utc(2099, 1, 1)});
+  LoopbackServer otherName(tTestCertificate{.names = "DNS:files.example,DNS:www.files.example"});
+  SilentListener silent;
+
+  struct tCase {
+    QString address;
+    QString trusted; // the certificate file trusted for the row
+    QString cause;
+  };
+  const QList<tCase> cases = {
+      {server_.Url("/missing"), {}, "The server answered 404 Not Found."},
+      {server_.Url("/broken"), {}, "The server answered 500 Internal Server Error."},
+      {server_.Url("/private"), {}, "The server asks for a user name and password."},
+      {server_.Url("/loop"), {}, "The server redirected too many times."},
+      {server_.Url("/nowhere"), {}, "The server answered 302 Found without saying where to."},
+      {selfSigned.Url("/f"), {},
+       "The server's certificate is self-signed: nobody vouches for it."},
+      {expired.Url("/f"), expired.CaFile(),
+       "The server's certificate has expired (valid until 2025-06-01)."},
+      {early.Url("/f"), early.CaFile(),
+       "The server's certificate is not valid yet (valid from 2098-01-02)."},
+      {otherName.Url("/f"), otherName.CaFile(),
+       "The server's certificate is for another name (files.example, www.files.example)."},
+      {LoopbackServer::RefusedUrl("/f"), {}, "The server refused the connection."},
+      {"http://files.invalid/f", {}, "No server is known by the name files.invalid."},
+      {silent.Url("/f"), {}, "The server did not answer within 1 second."},
+  };
+  limits_.check = std::chrono::seconds(1);
+  for (const tCase &c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    tHttpRequest::SetCaFile(c.trusted);
+    EXPECT_EQ(MessageFor(c.address), kWrongUrl + "\n" + c.cause);
+  }
+  // Nothing was saved on the way.
+  EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
+  EXPECT_EQ(Leftovers(), QStringList());
+}
+
+TEST_F(FlowCauseTest, TheCauseSpeaksTheInterfaceLanguage) {
+  server_.Answer("/missing", tServerAnswer::Status(404, "not here"));
+  SilentListener silent;
+  limits_.check = std::chrono::seconds(1);
+  interfaceLanguage = lnRussian;
+  const QString wrongUrl = QStringLiteral("Неправильный адрес “Uniform Resource Locator”");
+  EXPECT_EQ(MessageFor(server_.Url("/missing")), wrongUrl + "\nСервер ответил 404 Not Found.");
+  EXPECT_EQ(MessageFor(silent.Url("/f")),
+            wrongUrl + "\nСервер не ответил в течение 1 секунды.");
+}
+
+// A signal during "Checking...": the check ends at once, and so does the program.
+TEST_F(FlowCauseTest, EndNowEndsTheCheckAtOnce) {
+  SilentListener silent;
+  limits_.check = std::chrono::seconds(60);
+  limits_.response = std::chrono::seconds(60);
+  view_.address = silent.Url("/file.bin");
+  view_.OnCheckPage = [this] { flow_.EndNow(); };
+  QTimer::singleShot(0, [this] { flow_.Download(); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  // Far below the bounds that a check left running would wait for.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(view_.steps, QStringList({"check page", "check " + view_.address, "close dialogs"}));
+  EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
+  EXPECT_EQ(Leftovers(), QStringList());
+}
+
+// A file that takes no byte (a full disk) leaves nothing to ask about: the empty partial file
+// goes without a question, and the message says why.
+TEST_F(FlowTest, AnEmptyPartialFileGoesWithoutAQuestion) {
+  server_.Answer("/file.bin", tServerAnswer::Ok(LoopbackServer::Pattern(10000)));
+  view_.address = server_.Url("/file.bin");
+  view_.target = target_;
+  view_.answers = {true};
+  // No file of this process may grow: every write fails before its first byte.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  flow_.Download();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(flow_.Outcome().end, deWriteFailed);
+  EXPECT_EQ(view_.steps.filter("message"),
+            QStringList{"message 0: Error loading\nThe file could not be written (File too large)."});
+  EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
+  EXPECT_EQ(Leftovers(), QStringList());
 }
 
 } // namespace

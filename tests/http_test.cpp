@@ -12,8 +12,13 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 using tClock = std::chrono::steady_clock;
@@ -64,6 +69,10 @@ tFetch Fetch(tHttpRequest &request, const QString &url,
 tFetch Fetch(const QString &url, std::optional<std::chrono::milliseconds> limit = std::nullopt) {
   tHttpRequest request;
   return Fetch(request, url, limit);
+}
+
+[[noreturn]] void Throw() {
+  throw std::logic_error("handler broke");
 }
 
 } // namespace
@@ -333,4 +342,114 @@ TEST(HttpRequest, VerifiesTheServerCertificate) {
     EXPECT_EQ(got.end, tHttpEnd::Failed);
     EXPECT_EQ(got.headerCalls, 0);
   }
+}
+
+// End comes once per started request whatever its handlers do: inside End the request may be
+// destroyed or started again, or a sibling closed (the sibling's End then never comes); a
+// handler that throws ends the request, and End carries what it threw.
+TEST(HttpRequest, EndComesOnceWhateverTheHandlersDo) {
+  LoopbackServer server;
+  server.Answer("/a", tServerAnswer::Ok(LoopbackServer::Pattern(5000)));
+  server.Answer("/stall", tServerAnswer::Stall()); // ends only when closed
+
+  {
+    SCOPED_TRACE("destroyed inside End");
+    auto request = std::make_unique<tHttpRequest>();
+    int ends = 0;
+    QEventLoop loop;
+    request->SetHandlers({{}, {}, [&](tHttpEnd) {
+                            ++ends;
+                            request.reset();
+                            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+                          }});
+    ASSERT_TRUE(request->Start(server.Url("/a")));
+    loop.exec();
+    EXPECT_EQ(ends, 1);
+  }
+  {
+    SCOPED_TRACE("started again inside End, and a sibling closed");
+    tHttpRequest request, sibling;
+    int ends = 0, siblingEnds = 0;
+    QEventLoop loop;
+    sibling.SetHandlers({{}, {}, [&](tHttpEnd) { ++siblingEnds; }});
+    request.SetHandlers({{}, {}, [&](tHttpEnd end) {
+                           EXPECT_EQ(end, tHttpEnd::Complete);
+                           if (++ends == 1) {
+                             sibling.Close();
+                             EXPECT_TRUE(request.Start(server.Url("/a")));
+                           } else {
+                             QTimer::singleShot(50, &loop, &QEventLoop::quit);
+                           }
+                         }});
+    ASSERT_TRUE(sibling.Start(server.Url("/stall")));
+    ASSERT_TRUE(request.Start(server.Url("/a")));
+    loop.exec();
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(siblingEnds, 0);
+  }
+  for (const bool inHeaders : {true, false}) {
+    SCOPED_TRACE(inHeaders ? "Headers throws" : "Data throws");
+    tHttpRequest request;
+    int ends = 0;
+    tHttpEnd got = tHttpEnd::Complete;
+    std::exception_ptr thrown;
+    QEventLoop loop;
+    const auto fail = [] { return Throw(), true; };
+    request.SetHandlers(
+        {[&] { return inHeaders ? fail() : true; },
+         [&](const char *, std::size_t) { return inHeaders || fail(); },
+         [&](tHttpEnd end) {
+           ++ends;
+           got = end;
+           thrown = request.HandlerError();
+           QTimer::singleShot(50, &loop, &QEventLoop::quit);
+         }});
+    ASSERT_TRUE(request.Start(server.Url("/a")));
+    loop.exec();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(got, tHttpEnd::HandlerFailed);
+    EXPECT_THROW(std::rethrow_exception(thrown), std::logic_error);
+  }
+}
+
+// What libcurl reports for failures the loopback servers cannot stage, turned into causes.
+TEST(FailureCause, LibcurlFailuresByWhatLibcurlSaw) {
+  // One failure per row: libcurl's code and what it saw besides.
+  const auto failure = [](CURLcode code, const std::function<void(tCurlFailure &)> &more) {
+    tCurlFailure f;
+    f.code = code;
+    more(f);
+    return f;
+  };
+  const tCurlFailure refused =
+      failure(CURLE_COULDNT_CONNECT, [](tCurlFailure &f) { f.osError = ECONNREFUSED; });
+  const tCurlFailure noRoute =
+      failure(CURLE_COULDNT_CONNECT, [](tCurlFailure &f) { f.osError = EHOSTUNREACH; });
+  const tCurlFailure proxyAuth =
+      failure(CURLE_RECV_ERROR, [](tCurlFailure &f) { f.connectCode = 407; });
+  const tCurlFailure proxyRefused =
+      failure(CURLE_RECV_ERROR, [](tCurlFailure &f) { f.connectCode = 403; });
+  const tCurlFailure authority = failure(CURLE_PEER_FAILED_VERIFICATION,
+                                         [](tCurlFailure &f) { f.verifyResult = 20; });
+  const tCurlFailure cut = failure(CURLE_PARTIAL_FILE, [](tCurlFailure &f) { f.answered = true; });
+  const tCurlFailure odd = failure(CURLE_UNSUPPORTED_PROTOCOL, [](tCurlFailure &f) {
+    f.errorText = "Protocol \"ftp\" not supported";
+  });
+  const std::pair<tCurlFailure, tFailureCause> cases[] = {
+      {refused, {tCauseKind::ConnectionRefused}},
+      {noRoute, {tCauseKind::Unreachable, 0, QString::fromLocal8Bit(std::strerror(EHOSTUNREACH))}},
+      {proxyAuth, {tCauseKind::ProxyAuth, 407, "Proxy Authentication Required"}},
+      {proxyRefused, {tCauseKind::ProxyStatus, 403, "Forbidden"}},
+      {authority, {tCauseKind::CertUnknownAuthority}},
+      {cut, {tCauseKind::CutShort}},
+      {odd, {tCauseKind::Other, 0, "Protocol \"ftp\" not supported"}},
+  };
+  for (const auto &[row, cause] : cases) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(CauseOfCurlFailure(row), cause);
+  }
+  EXPECT_EQ(CauseOfStatus(404, "Nicht gefunden\r\n"),
+            (tFailureCause{tCauseKind::HttpStatus, 404, "Nicht gefunden"}));
+  EXPECT_EQ(CauseOfStatus(200, "OK"), tFailureCause{});
+  EXPECT_EQ(CauseOfFileError(ENOSPC).kind, tCauseKind::DiskFull);
 }

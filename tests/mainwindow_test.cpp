@@ -58,6 +58,9 @@ const QString kWrongUrl = QStringLiteral("Wrong “Uniform Resource Locator” a
 const QString kBadFileName = QStringLiteral("File name is not specified or is invalid");
 const QString kErrorLoading = QStringLiteral("Error loading");
 const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
+// The causes under the messages.
+const QString kNotFound = QStringLiteral("\nThe server answered 404 Not Found.");
+const QString kCutShort = QStringLiteral("\nThe connection broke off before the end of the file.");
 const QString kAbortQuestion = QStringLiteral("Are you sure you want to abort this process?");
 
 QByteArray ReadFile(const QString &path) {
@@ -136,7 +139,6 @@ protected:
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(folder_.isValid());
     LastSaveFolder = folder_.path() + QLatin1Char('/');
-    StopRequested = false;
     UrlChangeBusy = false;
   }
 
@@ -491,7 +493,7 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCheckStartsNoSecondDownload) {
     QTest::qWait(300); // room for a second run to show itself
     EXPECT_EQ(server_.Requests().size() - before, 1);
     ASSERT_EQ(answer.Seen().size(), 1u);
-    EXPECT_EQ(answer.Seen()[0].text, kWrongUrl);
+    EXPECT_EQ(answer.Seen()[0].text, kWrongUrl + kNotFound);
     EXPECT_EQ(window->Page(), pgWork);
   }
 }
@@ -523,7 +525,8 @@ TEST_F(MainWindowTest, ACompletedDownloadShowsNoMessageAndKeepsTheAddress) {
   EXPECT_EQ(History(window), QStringList{url});
   EXPECT_FALSE(window->SecretPanel->isHidden());
   EXPECT_TRUE(window->pnlDownload->isHidden());
-  EXPECT_EQ(DownloadUrl, url);
+  EXPECT_EQ(window->Flow().DownloadUrl(), url);
+  EXPECT_EQ(window->Flow().TargetFileName(), Path(QStringLiteral("saved.zip")));
   EXPECT_EQ(LastSaveFolder, folder_.path() + QLatin1Char('/'));
 }
 
@@ -562,9 +565,8 @@ TEST_F(MainWindowTest, TheSaveDialogFilterAndExtensionFollowTheProposedName) {
   TfrmURL *window = Open();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    TargetFileName = QString::fromLatin1(c.name);
     TSaveDialog dialog;
-    window->PrepareSaveDialog(dialog);
+    window->PrepareSaveDialog(dialog, QString::fromLatin1(c.name));
     EXPECT_EQ(dialog.nameFilters(), QStringList{QString::fromLatin1(c.filter)});
     EXPECT_EQ(dialog.defaultSuffix(), QString::fromLatin1(c.suffix));
     EXPECT_EQ(dialog.directory().absolutePath(), QDir(folder_.path()).absolutePath());
@@ -615,10 +617,11 @@ TEST_F(MainWindowTest, AFailedCheckOrAMissingNameKeepsTheBoxAndTheHistory) {
     QString url;
     QString message;
   } const cases[] = {
-      {server_.Url("/gone.zip"), kWrongUrl},
+      {server_.Url("/gone.zip"), kWrongUrl + kNotFound},
       {server_.Url("/"), kBadFileName},
       {server_.Url("/pub/.."), kBadFileName}, // the check asks for "/", which answers
-      {LoopbackServer::RefusedUrl("/a.zip"), kWrongUrl},
+      {LoopbackServer::RefusedUrl("/a.zip"),
+       kWrongUrl + QStringLiteral("\nThe server refused the connection.")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.url.toStdString());
@@ -951,7 +954,7 @@ TEST_F(StopTest, TheEndOfATransferDecidesWhatTheTargetHolds) {
         EXPECT_EQ(heldTarget, earlier ? QByteArray("earlier") : QByteArray());
       }
       if (c.removeAnswer) {
-        EXPECT_EQ(answer.Seen().back().text, kRemoveQuestion);
+        EXPECT_EQ(answer.Seen().back().text, kRemoveQuestion + (c.end == cut ? kCutShort : ""));
       }
       const QByteArray partial = c.end == cut ? cutBody : body_.left(kHeldAt);
       const QByteArray expected = c.end == completed ? body_
@@ -1112,7 +1115,7 @@ TEST_F(StopTest, TheStopQuestionClosesWhenTheTransferEnds) {
   EXPECT_EQ(answer.Seen()[2].text, kAbortQuestion);
   EXPECT_EQ(window->LastOutcome().end, deCompleted);
   EXPECT_EQ(ReadFile(target), body_);
-  EXPECT_FALSE(StopRequested);
+  EXPECT_FALSE(window->Flow().Transfer().StopRequested());
   // A click that comes after the end (Enter on Stop is delivered a moment later) asks nothing.
   window->btnStop->click();
   EXPECT_EQ(answer.Seen().size(), 3u);
@@ -1201,7 +1204,8 @@ TEST_F(MainWindowTest, AFailedOpenLeavesAFileTheUserHadUntouched) {
   answer.ClickButton(QStringLiteral("Close"));
   Download(server_.Url("/doc.txt"));
   ASSERT_EQ(answer.Seen().size(), 3u);
-  EXPECT_EQ(answer.Seen()[2].text, kErrorLoading);
+  EXPECT_EQ(answer.Seen()[2].text,
+            kErrorLoading + QStringLiteral("\nThe server answered 500 Internal Server Error."));
   EXPECT_EQ(answer.Seen()[2].buttons, QStringList{QStringLiteral("Close")});
   EXPECT_EQ(window->LastOutcome().end, deOpenFailed);
   EXPECT_EQ(ReadFile(target), QByteArray("mine"));
@@ -1218,7 +1222,7 @@ TEST_F(MainWindowTest, ABodyCutShortOffersToRemoveTheFileItCreated) {
   answer.ClickButton(QStringLiteral("Yes"));
   Download(server_.Url("/cut.bin"));
   ASSERT_EQ(answer.Seen().size(), 3u);
-  EXPECT_EQ(answer.Seen()[2].text, kRemoveQuestion);
+  EXPECT_EQ(answer.Seen()[2].text, kRemoveQuestion + kCutShort);
   EXPECT_FALSE(QFile::exists(target));
 }
 
@@ -1235,12 +1239,12 @@ public:
   }
 
 protected:
-  QString CheckAddress(const QString &address) override {
+  tCheckResult CheckAddress(const QString &address) override {
     if (step_ == tBrokenStep::check) throw std::runtime_error("check broke");
     return TfrmURL::CheckAddress(address);
   }
-  bool RunSaveDialog() override {
-    const bool chosen = TfrmURL::RunSaveDialog();
+  QString RunSaveDialog(const QString &proposed) override {
+    const QString chosen = TfrmURL::RunSaveDialog(proposed);
     if (step_ == tBrokenStep::saveDialog) throw std::runtime_error("save dialog broke");
     return chosen;
   }

@@ -114,7 +114,8 @@ protected:
   QString Typed(const QByteArray &path) const { return server.Url(path).mid(7); }
 };
 
-TEST_F(CheckUrlTest, PassesOnlyFinal200And302) {
+// A final 302 is a redirection the client could not follow (no Location): it fails.
+TEST_F(CheckUrlTest, PassesOnlyAFinal200) {
   server.Answer("/ok", tServerAnswer::Ok("hello"));
   server.Answer("/found", tServerAnswer::Status(302, "no location"));
   server.Answer("/to-ok", tServerAnswer::Redirect(302, "/via"));
@@ -130,7 +131,7 @@ TEST_F(CheckUrlTest, PassesOnlyFinal200And302) {
       {server.Url("/ok"), true},
       {Typed("/ok"), true},
       {server.Url("/ok").toUpper().replace("/OK", "/ok"), true},
-      {server.Url("/found"), true},
+      {server.Url("/found"), false},
       {server.Url("/to-ok"), true},
       {server.Url("/chunked"), true},
       {server.Url("/to-missing"), false},

@@ -1,6 +1,6 @@
-// The shared text tables: every pair the windows show at run time.
-// The exit question, the already-running line and the About hints live beside
-// the code that shows them.
+// The text tables: every pair the windows show at run time, and the fixed English texts
+// of the main window and the download. The exit question, the already-running line and the
+// About hints live beside the code that shows them.
 #pragma once
 
 #include "language/Language.h"
@@ -41,3 +41,82 @@ inline constexpr tTextPair txtIconQuestion = {"Question", "Вопрос"};
 // The desktop notification at the end of a download that the user was not watching.
 inline constexpr tTextPair txtDownloadComplete = {"Download complete", "Загрузка завершена"};
 inline constexpr tTextPair txtDownloadStopped = {"Download stopped", "Загрузка остановлена"};
+
+// Fixed English texts of the main window and the download (not pairs).
+inline constexpr const char *kExitHint = " close application and “EXIT” |";
+inline constexpr const char *kStopHint = " click here to stop download |";
+// The caption bar's text from the first activation on.
+inline constexpr const char *kCaptionText = "Download from “Uniform Resource Locator” addresses";
+// The refusals of a close request on the busy pages.
+inline constexpr const char *kCheckingRefusal = "Performs checking, interruption ignored";
+inline constexpr const char *kLoadingRefusal =
+    "if you want to stop download, please click button «STOP»";
+// Asked after a failed or stopped transfer that left data of its own behind.
+inline constexpr const char *kRemoveQuestion = "Error when loading. Remove the saved file?";
+// The info texts of the progress line.
+inline constexpr const char *kInfoRemains = "It remains to download ";
+inline constexpr const char *kInfoDownloaded = "Downloaded ";
+
+// Why a step failed: the line under the message. %1 is a status with its reason ("404 Not
+// Found"), a name, a date, a number of seconds or the system's own words.
+inline constexpr tTextPair txtCauseStatus = {"The server answered %1.", "Сервер ответил %1."};
+inline constexpr tTextPair txtCauseUnauthorized = {
+    "The server asks for a user name and password.",
+    "Сервер запрашивает имя пользователя и пароль."};
+inline constexpr tTextPair txtCauseProxyAuth = {
+    "The proxy server asks for a user name and password.",
+    "Прокси-сервер запрашивает имя пользователя и пароль."};
+inline constexpr tTextPair txtCauseProxyStatus = {"The proxy server answered %1.",
+                                                  "Прокси-сервер ответил %1."};
+inline constexpr tTextPair txtCauseProxyNotFound = {"The proxy server cannot be found (%1).",
+                                                    "Прокси-сервер не найден (%1)."};
+inline constexpr tTextPair txtCauseRedirectWithoutTarget = {
+    "The server answered %1 without saying where to.",
+    "Сервер ответил %1, но не указал, куда перейти."};
+inline constexpr tTextPair txtCauseTooManyRedirects = {
+    "The server redirected too many times.",
+    "Сервер перенаправлял запрос слишком много раз."};
+inline constexpr tTextPair txtCauseCertExpired = {
+    "The server's certificate has expired (valid until %1).",
+    "Срок действия сертификата сервера истёк (действовал до %1)."};
+inline constexpr tTextPair txtCauseCertNotYetValid = {
+    "The server's certificate is not valid yet (valid from %1).",
+    "Сертификат сервера ещё не действует (действует с %1)."};
+inline constexpr tTextPair txtCauseCertSelfSigned = {
+    "The server's certificate is self-signed: nobody vouches for it.",
+    "Сертификат сервера самоподписанный: никто за него не ручается."};
+inline constexpr tTextPair txtCauseCertUnknownAuthority = {
+    "The server's certificate comes from an authority this computer does not trust.",
+    "Сертификат сервера выдан центром, которому этот компьютер не доверяет."};
+inline constexpr tTextPair txtCauseCertWrongHost = {
+    "The server's certificate is for another name (%1).",
+    "Сертификат сервера выдан для другого имени (%1)."};
+inline constexpr tTextPair txtCauseTlsFailed = {
+    "The secure connection failed (%1).",
+    "Не удалось установить защищённое соединение (%1)."};
+inline constexpr tTextPair txtCauseNameNotResolved = {"No server is known by the name %1.",
+                                                      "Сервер с именем %1 не найден."};
+inline constexpr tTextPair txtCauseConnectionRefused = {"The server refused the connection.",
+                                                        "Сервер отказал в соединении."};
+inline constexpr tTextPair txtCauseUnreachable = {"The server cannot be reached (%1).",
+                                                  "Сервер недоступен (%1)."};
+inline constexpr tTextPair txtCauseNoAnswer = {
+    "The server closed the connection without an answer.",
+    "Сервер закрыл соединение, не ответив."};
+// %1 is the number of seconds with its word (txtSecond, txtSeconds).
+inline constexpr tTextPair txtCauseTimedOut = {"The server did not answer within %1.",
+                                               "Сервер не ответил в течение %1."};
+inline constexpr tTextPair txtCauseStalled = {"The server sent nothing for %1.",
+                                              "Сервер ничего не присылал в течение %1."};
+inline constexpr tTextPair txtSecond = {"%1 second", "%1 секунды"};
+inline constexpr tTextPair txtSeconds = {"%1 seconds", "%1 секунд"};
+inline constexpr tTextPair txtCauseCutShort = {
+    "The connection broke off before the end of the file.",
+    "Соединение прервалось до конца файла."};
+inline constexpr tTextPair txtCauseDiskFull = {"The disk is full (%1).", "Диск заполнен (%1)."};
+inline constexpr tTextPair txtCauseNotWritable = {"The file may not be written here (%1).",
+                                                  "Здесь нельзя записать файл (%1)."};
+inline constexpr tTextPair txtCauseWriteFailed = {"The file could not be written (%1).",
+                                                  "Не удалось записать файл (%1)."};
+inline constexpr tTextPair txtCauseOther = {"The transfer failed (%1).",
+                                            "Передача не удалась (%1)."};

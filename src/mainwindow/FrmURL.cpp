@@ -24,7 +24,6 @@
 #include "startup/FrmLoading.h"
 #include "state/ProgramState.h"
 #include "transfer/InternetWatch.h"
-#include "transfer/UrlChecks.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -47,15 +46,6 @@
 
 namespace {
 
-// The hint of both Exit buttons.
-const QString kExitHint = QStringLiteral(" close application and “EXIT” |");
-const QString kStopHint = QStringLiteral(" click here to stop download |");
-// The text of the caption bar from the first activation on.
-const QString kCaptionText = QStringLiteral("Download from “Uniform Resource Locator” addresses");
-// The refusals of a close request on the busy pages.
-const QString kCheckingRefusal = QStringLiteral("Performs checking, interruption ignored");
-const QString kLoadingRefusal =
-    QStringLiteral("if you want to stop download, please click button «STOP»");
 // How long the window takes to fade out when it closes.
 constexpr int kFadeMilliseconds = 500;
 
@@ -123,7 +113,7 @@ void TfrmURL::SetupControls() {
   lblNoInet->setText(Text(txtNoInternet));
   ShrinkToFit(lblNoInet);
   SetControlCursor(btnNoInet, 2);
-  SetHint(btnNoInet, kExitHint);
+  SetHint(btnNoInet, QString::fromUtf8(kExitHint));
   btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
   btnNoInet->move(pnlNoInet->width() - btnNoInet->width() - 2, btnNoInet->y());
   SetControlCursor(pnlGeneralPanel, 1);
@@ -144,7 +134,7 @@ void TfrmURL::SetupControls() {
   SetControlCursor(btnDownload, 2);
   SetControlCursor(pnlExit, 1);
   SetControlCursor(btnExit, 2);
-  SetHint(btnExit, kExitHint);
+  SetHint(btnExit, QString::fromUtf8(kExitHint));
   btnExit->setGlyph(btnNoInet->icon().pixmap(16, 16));
   SetControlCursor(pnlCheck, 3);
   SetControlCursor(pnlLoading, 3);
@@ -160,7 +150,7 @@ void TfrmURL::SetupControls() {
   pnlIndication->Dock(Gauge, dkClient);
   SetControlCursor(pnlStop, 3);
   SetControlCursor(btnStop, 2);
-  SetHint(btnStop, kStopHint);
+  SetHint(btnStop, QString::fromUtf8(kStopHint));
   btnStop->setAccessibleName(Text(txtStopName));
   Gauge->setAccessibleName(Text(txtProgressName));
   ProgressBar->setAccessibleName(Text(txtProgressName));
@@ -220,7 +210,7 @@ void TfrmURL::SetPage(int page) {
     // How the last download ended, for a screen reader when the page comes back from it;
     // any other way back to this page has nothing to report.
     workPage_.SetEndStatus(previous == pgLoad
-                               ? DownloadEndStatus(flow_.Outcome().end, TargetFileName)
+                               ? DownloadEndStatus(flow_.Outcome().end, flow_.TargetFileName())
                                : QString());
   }
   ShowCursorUnderPointer(this);
@@ -232,9 +222,9 @@ void TfrmURL::FormActivate() {
   if (MainWindowActivated) return;
   MainWindowActivated = true;
   RemoveSplashWindow();
-  GradientCaption->SetCaption(kCaptionText);
+  GradientCaption->SetCaption(QString::fromUtf8(kCaptionText));
   // The window's name stays the program's title; a screen reader reads the caption with it.
-  setAccessibleDescription(kCaptionText);
+  setAccessibleDescription(QString::fromUtf8(kCaptionText));
   if (addressPending_) {
     addressPending_ = false;
     ComponentChange(cmbUrl);
@@ -246,11 +236,11 @@ void TfrmURL::FormCloseQuery(bool &canClose) {
   switch (Page()) {
   case pgCheck:
     canClose = false;
-    ShowMessageOver(OwnerFrame(), kCheckingRefusal, mkInformation);
+    ShowMessageOver(OwnerFrame(), QString::fromUtf8(kCheckingRefusal), mkInformation);
     break;
   case pgLoad:
     canClose = false;
-    ShowMessageOver(OwnerFrame(), kLoadingRefusal, mkInformation);
+    ShowMessageOver(OwnerFrame(), QString::fromUtf8(kLoadingRefusal), mkInformation);
     break;
   default:
     canClose = true;
@@ -408,39 +398,35 @@ QString TfrmURL::TypedAddress() const {
   return cmbUrl->currentText();
 }
 
-QString TfrmURL::CheckAddress(const QString &address) {
+tCheckResult TfrmURL::CheckAddress(const QString &address) {
   // The window stays alive while the server is asked: it repaints, answers the desktop and
   // takes input as the "Check" page does (a close is refused, F1 opens the About window).
-  if (!CheckUrl(address, limits_)) return Text(txtWrongUrl);
-  DownloadUrl = address;
-  TargetFileName = TargetNameFromUrl(address);
-  return TargetFileName.isEmpty() ? Text(txtBadFileName) : QString();
+  return flow_.CheckAddress(address);
 }
 
-bool TfrmURL::ChooseTarget() {
+QString TfrmURL::ChooseTarget(const QString &proposed) {
   // The window takes the keyboard focus back when the dialog goes.
   const tFocusReturn focusReturn;
-  return RunSaveDialog();
+  return RunSaveDialog(proposed);
 }
 
-void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog) const {
-  dialog.Prepare(SaveDialogTitle, LastSaveFolder, TargetFileName);
+void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog, const QString &proposed) const {
+  dialog.Prepare(SaveDialogTitle, LastSaveFolder, proposed);
 }
 
-bool TfrmURL::RunSaveDialog() {
+QString TfrmURL::RunSaveDialog(const QString &proposed) {
   TSaveDialog dialog(this);
-  PrepareSaveDialog(dialog);
+  PrepareSaveDialog(dialog, proposed);
   const QString chosen = dialog.Choose();
-  if (chosen.isEmpty()) return false;
+  if (chosen.isEmpty()) return {};
   QString chosenFolder = QFileInfo(chosen).absolutePath();
   if (!chosenFolder.endsWith(QLatin1Char('/'))) chosenFolder += QLatin1Char('/');
   LastSaveFolder = chosenFolder;
-  TargetFileName = chosen;
-  return true;
+  return chosen;
 }
 
 void TfrmURL::AnnounceEnd(tDownloadEnd end) {
-  AnnounceDownloadEnd(this, end, TargetFileName);
+  AnnounceDownloadEnd(this, end, flow_.TargetFileName());
 }
 
 bool TfrmURL::ShowMessage(const QString &text, tFlowMessage kind) {

@@ -82,15 +82,17 @@ public:
   void WatchForInternet();
   void InternetReturned();
 
-  // Sets the save dialog up from TargetFileName and LastSaveFolder: title, folder, default
-  // extension, the one-entry filter and the proposed name.
-  void PrepareSaveDialog(TSaveDialog &dialog) const;
+  // Sets the save dialog up from the proposed name and LastSaveFolder: title, folder,
+  // default extension, the one-entry filter and the proposed name.
+  void PrepareSaveDialog(TSaveDialog &dialog, const QString &proposed) const;
 
   // The time limits of the window's check, transfer and network watch; the program's own
   // unless set (tests shorten them). Read when each of them starts.
   void SetNetworkLimits(const tNetworkLimits &limits) { limits_ = limits; }
 
-  // What the last transfer reported (for tests).
+  // The download flow that runs on the window, and what its last transfer reported.
+  tDownloadFlow &Flow() { return flow_; }
+  const tDownloadFlow &Flow() const { return flow_; }
   const tDownloadOutcome &LastOutcome() const { return flow_.Outcome(); }
 
   // tProgressView: the engine sets the values per chunk; the widgets take them at
@@ -116,7 +118,7 @@ public:
   void ShowWorkPage() override;
   QString TypedAddress() const override;
   void RememberAddress(const QString &address) override { workPage_.Remember(address); }
-  bool ChooseTarget() override;
+  QString ChooseTarget(const QString &proposed) override;
   void TransferOver() override { loadProgress_.End(); }
   void AnnounceEnd(tDownloadEnd end) override;
   bool ShowMessage(const QString &text, tFlowMessage kind) override;
@@ -124,10 +126,10 @@ public:
 
 protected:
   // The steps of the Download sequence that reach outside the window. CheckAddress checks the
-  // address and proposes the target name; it gives the error message, empty when both are
-  // good. RunSaveDialog asks for the target; false when the user cancelled.
-  QString CheckAddress(const QString &address) override;
-  virtual bool RunSaveDialog();
+  // address and proposes the target name (the flow's check). RunSaveDialog asks for the
+  // target, proposing a name; it gives the chosen path, empty when the user cancelled.
+  tCheckResult CheckAddress(const QString &address) override;
+  virtual QString RunSaveDialog(const QString &proposed);
 
   bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,10 +1,12 @@
 #include "platform/HttpRequest.h"
 
+#include "platform/CertificateWatch.h"
 #include "platform/CurlHandles.h"
 #include "platform/CurlLoop.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QUrl>
 #include <algorithm>
 #include <cctype>
 #include <exception>
@@ -59,6 +61,16 @@ std::optional<std::uint64_t> ParseLength(std::string_view text) {
   return value;
 }
 
+// The reason phrase of a status line: "Not Found" of "HTTP/1.1 404 Not Found".
+QString ReasonOf(std::string_view statusLine) {
+  const std::size_t code = statusLine.find(' ');
+  if (code == std::string_view::npos) return {};
+  const std::size_t reason = statusLine.find(' ', code + 1);
+  if (reason == std::string_view::npos) return {};
+  const std::string_view text = Trimmed(statusLine.substr(reason + 1));
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Every connection's socket closes on exec: a program started while a transfer runs (the
 // About window's browser or mail program) must not hold the connection open after we close it.
 int CloseOnExec(void *, curl_socket_t socket, curlsocktype) {
@@ -87,8 +99,13 @@ struct tHttpRequest::tImpl : tCurlClient {
       timer->setSingleShot(true);
       timer->setTimerType(Qt::PreciseTimer);
     }
-    QObject::connect(&limitTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::TimedOut); });
-    QObject::connect(&answerTimer, &QTimer::timeout, [this] { GiveUp(tHttpEnd::Failed); });
+    QObject::connect(&limitTimer, &QTimer::timeout, [this] {
+      GiveUp(tHttpEnd::TimedOut, {tCauseKind::TimedOut, 0, {}, WholeSeconds(limitTimer.interval())});
+    });
+    QObject::connect(&answerTimer, &QTimer::timeout, [this] {
+      GiveUp(tHttpEnd::Failed,
+             {tCauseKind::TimedOut, 0, {}, WholeSeconds(long(responseTimeout.count()))});
+    });
     QObject::connect(&silenceTimer, &QTimer::timeout, [this] { CheckSilence(); });
   }
 
@@ -100,17 +117,26 @@ struct tHttpRequest::tImpl : tCurlClient {
   unsigned generation = 0; // counts the starts: an end queued for an earlier one is dropped
 
   // The answer whose headers are being received.
+  QString reason; // its reason phrase
   bool sawLocation = false;
   bool chunked = false;
   std::optional<std::uint64_t> length;
 
   // The final answer: its status code (0 until its headers are complete) and length.
   long statusCode = 0;
+  QString statusReason;
   std::optional<std::uint64_t> declaredLength;
   std::uint64_t received = 0; // body bytes handed to the data handler
 
   bool declined = false;            // a handler did not want the rest
   std::exception_ptr handlerError;  // what a handler threw inside libcurl
+  std::exception_ptr endError;      // the same, for the End that reports it
+
+  // Why the request failed, from what libcurl, the certificate and the limits tell.
+  tFailureCause cause;
+  char errorText[CURL_ERROR_SIZE] = {};
+  tCertificateWatch certificates;
+  long connectSeconds = 0; // libcurl's own bound on a connection
 
   // The limits: the whole wait for the final headers, the wait for them once connected,
   // and the silence within the body.
@@ -153,6 +179,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     if (statusCode != 0) return true; // trailers of a chunked body
     line = Trimmed(line);
     if (line.substr(0, 5) == "HTTP/") { // status line of a new answer
+      reason = ReasonOf(line);
       sawLocation = false;
       chunked = false;
       length.reset();
@@ -182,6 +209,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     // A redirection with a Location is followed by libcurl, so it is not final.
     if (code >= 300 && code < 400 && code != 304 && sawLocation) return true;
     statusCode = code;
+    statusReason = reason;
     // 204 and 304 have no body by definition, whatever Content-Length they carry.
     if (code == 204 || code == 304)
       declaredLength = 0;
@@ -206,7 +234,8 @@ struct tHttpRequest::tImpl : tCurlClient {
   void CheckSilence() {
     const auto silent = std::chrono::steady_clock::now() - lastData;
     if (silent >= *silenceLimit)
-      GiveUp(tHttpEnd::Stalled);
+      GiveUp(tHttpEnd::Stalled,
+             {tCauseKind::Stalled, 0, {}, WholeSeconds(long(silenceLimit->count()))});
     else
       silenceTimer.start(std::chrono::ceil<std::chrono::milliseconds>(*silenceLimit - silent));
   }
@@ -214,26 +243,58 @@ struct tHttpRequest::tImpl : tCurlClient {
   // libcurl has finished the transfer.
   void TransferDone(CURLcode result) override {
     tHttpEnd end = tHttpEnd::Complete;
-    if (declined)
+    cause = CauseOfStatus(statusCode, statusReason);
+    if (declined) {
       end = tHttpEnd::Declined;
-    else if (!CurlOk(result) || statusCode == 0)
+    } else if (!CurlOk(result)) {
       end = tHttpEnd::Failed;
-    else if (declaredLength && received != *declaredLength)
+      cause = CauseOfCurlFailure(FailureFacts(result));
+    } else if (statusCode == 0) {
+      end = tHttpEnd::Failed;
+      cause = {tCauseKind::NoAnswer};
+    } else if (declaredLength && received != *declaredLength) {
       end = tHttpEnd::Failed; // the body ended short of (or beyond) its declared length
+      cause = {tCauseKind::CutShort};
+    }
     Finish(end);
   }
 
+  // What libcurl saw of a transfer that it ended with result.
+  tCurlFailure FailureFacts(CURLcode result) const {
+    CURL *easy = transfer->easy.get();
+    tCurlFailure f;
+    f.code = result;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &f.osError);
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &f.verifyResult);
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &f.connectCode);
+    const char *url = nullptr;
+    if (CurlOk(curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url)) && url)
+      f.host = QUrl(QString::fromUtf8(url)).host();
+    f.answered = statusCode != 0;
+    f.errorText = QString::fromUtf8(errorText).trimmed();
+    f.timeoutSeconds = connectSeconds;
+    const tCertificateFacts &certificate = certificates.Facts();
+    f.validFrom = certificate.validFrom;
+    f.validUntil = certificate.validUntil;
+    f.certificateNames = certificate.names;
+    return f;
+  }
+
   // Ends the transfer from the event loop (a limit ran out).
-  void GiveUp(tHttpEnd end) {
-    if (transfer) Finish(end);
+  void GiveUp(tHttpEnd end, const tFailureCause &why) {
+    if (!transfer) return;
+    cause = why;
+    Finish(end);
   }
 
   // Lets go of the transfer and hands its end to the end handler from the event loop, so
-  // that the handler may open dialogs or start the next request.
+  // that the handler may open dialogs or start the next request. A handler's exception
+  // goes with the end, never in place of it.
   void Finish(tHttpEnd end) {
     StopTransfer();
     const unsigned started = generation;
     std::exception_ptr error = std::exchange(handlerError, nullptr);
+    if (error) end = tHttpEnd::HandlerFailed;
     // Delivered through the application object, not the request: the handler may destroy
     // the request, which must not happen inside an event delivered to the request itself.
     QMetaObject::invokeMethod(
@@ -244,7 +305,7 @@ struct tHttpRequest::tImpl : tCurlClient {
           tImpl &d = **living;
           if (started != d.generation) return; // closed or started again meanwhile
           ++d.generation;
-          if (error) std::rethrow_exception(error);
+          d.endError = error;
           // A copy: the handler may destroy the request, and with it the handlers.
           if (const std::function<void(tHttpEnd)> handler = d.handlers.end) handler(end);
         },
@@ -267,8 +328,13 @@ struct tHttpRequest::tImpl : tCurlClient {
     length.reset();
     declaredLength.reset();
     statusCode = 0;
+    reason.clear();
+    statusReason.clear();
     received = 0;
-    handlerError = nullptr;
+    handlerError = endError = nullptr;
+    cause = {};
+    errorText[0] = '\0';
+    certificates.Clear();
   }
 
   bool Configure(const QString &url, std::optional<std::chrono::milliseconds> waitLimit) {
@@ -294,6 +360,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     const std::chrono::milliseconds connectLimit =
         std::min<std::chrono::milliseconds>(kConnectTimeout, waitLimit.value_or(kConnectTimeout));
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectLimit.count()));
+    connectSeconds = WholeSeconds(static_cast<long>(connectLimit.count()));
     // Giving up on a request whose name lookup still runs must not wait for the lookup: the
     // lookup thread is left to end on its own.
     set(CURLOPT_QUICK_EXIT, 1L);
@@ -312,6 +379,8 @@ struct tHttpRequest::tImpl : tCurlClient {
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
     set(CURLOPT_PREREQFUNCTION, &tImpl::OnConnected);
     set(CURLOPT_PREREQDATA, static_cast<void *>(this));
+    set(CURLOPT_ERRORBUFFER, errorText);
+    certificates.Attach(easy);
     return ok;
   }
 };
@@ -374,6 +443,14 @@ std::optional<std::uint64_t> tHttpRequest::DeclaredLength() const {
 
 std::uint64_t tHttpRequest::Received() const {
   return impl_->received;
+}
+
+const tFailureCause &tHttpRequest::Cause() const {
+  return impl_->cause;
+}
+
+std::exception_ptr tHttpRequest::HandlerError() const {
+  return impl_->endError;
 }
 
 void tHttpRequest::SetCaFile(const QString &path) {

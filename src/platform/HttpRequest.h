@@ -4,12 +4,14 @@
 // dialog's included.
 #pragma once
 
+#include "platform/FailureCause.h"
 #include "platform/NetworkLimits.h"
 
 #include <QString>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,14 +30,16 @@ enum class tHttpEnd {
   TimedOut, // the final answer's headers did not come within the request's limit
   Stalled,  // the server sent no body bytes for the silence limit
   Declined, // a handler returned false: the rest of the answer was not wanted
+  HandlerFailed, // the Headers or Data handler threw: HandlerError holds what it threw
 };
 
 class tHttpRequest {
 public:
   // The handlers run on the request's thread. Headers and Data run inside libcurl: they may
   // change state and write files, but must not open an event loop of their own (a modal
-  // dialog). End runs from the event loop, once per started request; the request may be
-  // destroyed or started again from there.
+  // dialog); what they throw ends the request, and End hears of it as HandlerFailed. End
+  // runs from the event loop, once per started request (unless Close or the destructor
+  // comes first); the request may be destroyed or started again from there.
   struct tHandlers {
     // The final answer's headers have come: StatusCode and DeclaredLength hold. False
     // declines the body.
@@ -76,6 +80,13 @@ public:
   std::optional<std::uint64_t> DeclaredLength() const;
   // Body bytes received so far.
   std::uint64_t Received() const;
+  // Why the request failed, once it has ended: the transport's failure, the bound that ran
+  // out, or the final answer's error status (also when a handler declined it). None for a
+  // good answer and for a handler's own end.
+  const tFailureCause &Cause() const;
+  // What a handler threw, from the End of a HandlerFailed request until the next Start. End
+  // passes it on (std::rethrow_exception) when the program's handler should see it.
+  std::exception_ptr HandlerError() const;
 
   // Trusted CA bundle for TLS (tests use their own certificate); empty = system default.
   static void SetCaFile(const QString &path);

@@ -49,6 +49,8 @@ bool tPartFile::Open(const QString &target) {
   target_ = target;
   temporary_.clear();
   ours_ = false;
+  written_ = 0;
+  error_ = 0;
   if (target.isEmpty()) return false;
   settled_ = false;
 
@@ -78,6 +80,7 @@ bool tPartFile::Open(const QString &target) {
       // Only a folder closed to us makes the target itself the place to write; any other
       // failure (a full disk, no such folder) would empty the user's file for nothing.
       if (errno != EACCES && errno != EPERM) {
+        error_ = errno;
         settled_ = true;
         return false;
       }
@@ -88,6 +91,7 @@ bool tPartFile::Open(const QString &target) {
   // Read and write: a FIFO opened so does not wait for a reader.
   fd_ = OpenRetrying(targetName, O_RDWR | O_CREAT | O_TRUNC);
   if (fd_ < 0) {
+    error_ = errno;
     settled_ = true;
     return false;
   }
@@ -102,9 +106,14 @@ bool tPartFile::WriteAll(const char *data, std::size_t size) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       return false;
     }
-    if (written == 0) return false; // no progress: a failed write, never a spin
+    if (written == 0) { // no progress: a failed write, never a spin
+      error_ = EIO;
+      return false;
+    }
+    written_ += static_cast<std::uint64_t>(written);
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -115,13 +124,17 @@ bool tPartFile::Close() {
   if (fd_ < 0) return true;
   // After close() fails the descriptor is gone all the same: never close it twice.
   const int result = ::close(std::exchange(fd_, -1));
-  return result == 0 || errno == EINTR;
+  if (result == 0 || errno == EINTR) return true;
+  error_ = errno;
+  return false;
 }
 
 bool tPartFile::RenameOverTarget() {
   if (::rename(QFile::encodeName(temporary_).constData(),
-               QFile::encodeName(target_).constData()) != 0)
+               QFile::encodeName(target_).constData()) != 0) {
+    error_ = errno;
     return false;
+  }
   temporary_.clear();
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 
 class tPartFile {
 public:
@@ -36,6 +37,10 @@ public:
   bool HoldsPartialData() const { return ours_; }
   // The temporary file's path; empty when the target is written directly.
   const QString &TemporaryPath() const { return temporary_; }
+  // Bytes written into the file since it was opened.
+  std::uint64_t Written() const { return written_; }
+  // The system's error number of the last operation that failed (errno), 0 before any.
+  int Error() const { return error_; }
 
   // Writes all size bytes, carrying on after partial writes and interruptions. False when a
   // write fails (a full disk, an I/O error) or nothing is open.
@@ -62,6 +67,8 @@ private:
   QString temporary_;
   int fd_ = -1;
   bool ours_ = false;
+  std::uint64_t written_ = 0;
+  int error_ = 0;
   // Committed, kept or discarded: nothing left to clean up.
   bool settled_ = true;
 };

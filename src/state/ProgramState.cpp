@@ -7,11 +7,7 @@ QString LogPath;
 bool InternetAvailable = false;
 bool MainWindowActivated = false;
 bool UrlChangeBusy = false;
-bool StopRequested = false;
-QString DownloadUrl;
-QString TargetFileName;
 QString LastSaveFolder;
-std::uint64_t ByteCount = 0;
 
 QString ExecutableFileName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -38,7 +34,5 @@ void InitialiseProgramState() {
 void FinaliseProgramState() {
   ProgramTitle.clear();
   LogPath.clear();
-  DownloadUrl.clear();
-  TargetFileName.clear();
   LastSaveFolder.clear();
 }

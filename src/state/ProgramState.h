@@ -1,4 +1,6 @@
-// Program-wide state that the windows share. One GUI thread reads and writes it.
+// Program-wide state that the windows share. One GUI thread reads and writes it. The state
+// of one download (its address, target, byte count and stop request) belongs to the
+// download flow and its transfer (tDownloadFlow, tDownloadEngine).
 // ProgramTitle, CaptionHeight, EdgeHeight, ShowAboutProc with CallShowAboutProc,
 // and kCaptionBarHeight live with the window kit, which reads them.
 #pragma once
@@ -6,17 +8,12 @@
 #include "kit/KitState.h"
 
 #include <QString>
-#include <cstdint>
 
 extern QString LogPath;          // executable's full path with the extension ".log"
 extern bool InternetAvailable;   // answer of the start-up probe
 extern bool MainWindowActivated; // true from the main window's first activation until it closes
 extern bool UrlChangeBusy;       // true while the URL box's change handler runs
-extern bool StopRequested;       // the user confirmed the Stop question
-extern QString DownloadUrl;      // the address as typed, once the check accepted it
-extern QString TargetFileName;   // proposed name, then the full path chosen in the save dialog
 extern QString LastSaveFolder;   // folder of the last chosen file, with a trailing '/'
-extern std::uint64_t ByteCount;  // bytes still to come (length known) or received so far
 
 // The executable's file name without its folder, e.g. "tarvel".
 QString ExecutableFileName();

@@ -1,18 +1,10 @@
 #include "transfer/DownloadEngine.h"
 
-#include "platform/HttpRequest.h"
-#include "platform/PartFile.h"
-#include "state/ProgramState.h"
+#include "language/TextPairs.h"
 #include "transfer/UrlChecks.h"
 
-#include <QLocale>
-#include <QEventLoop>
 #include <QScopeGuard>
-#include <QThread>
-#include <exception>
-#include <optional>
-
-namespace {
+#include <algorithm>
 
 QLocale CountLocale() {
   QLocale locale;
@@ -21,196 +13,160 @@ QLocale CountLocale() {
   return locale;
 }
 
-// One call of DownloadToFile: the request, the file and the view, tied together by the
-// request's handlers, while a local event loop waits for the end. The handlers of the
-// request run inside libcurl; what the view throws there is kept and thrown again once the
-// request and the file are closed.
-class tTransferRun {
-public:
-  // The caller's file, which the caller settles after a failure; or one of our own, whose
-  // partial data stays under the target's name.
-  tTransferRun(tProgressView &view, tDownloadOutcome &outcome, tPartFile *file)
-      : view_(view), outcome_(outcome), file_(file ? *file : ownFile_), callerOwnsFile_(file) {}
-
-  tDownloadEnd Run(const QString &url, const tNetworkLimits &limits) {
-    request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
-                          [this](const char *data, std::size_t size) {
-                            return Guarded([&] { return Data(data, size); });
-                          },
-                          [this](tHttpEnd end) { Ended(end); }});
-    request_.SetResponseTimeout(limits.response);
-    request_.SetSilenceLimit(limits.stall);
-    if (!request_.Start(url)) return deOpenFailed;
-    {
-      const auto finish = qScopeGuard([this] { Finish(); });
-      running_ = true;
-      wait_.exec();
-    }
-    if (error_) std::rethrow_exception(error_);
-    return *end_;
-  }
-
-  bool Running() const { return running_; }
-
-  // Stop was confirmed: the transfer ends now, also while the server is silent.
-  void StopNow() {
-    if (!end_) end_ = deStopped;
-    wait_.quit();
-  }
-
-private:
-  template <typename tCall> bool Guarded(const tCall &call) {
-    try {
-      return call();
-    } catch (...) {
-      error_ = std::current_exception();
-      wait_.quit();
-      return false;
-    }
-  }
-
-  // The final answer has come: an error answer is a failed open; otherwise the "Load" page
-  // shows and the target file is created or emptied.
-  bool Headers() {
-    if (request_.StatusCode() >= 400) return false; // its body is no file the user asked for
-    length_ = request_.DeclaredLength();
-    opened_ = true;
-    view_.TakeLabelsOutOfRow();
-    if (!length_) {
-      view_.ShowBar();
-      view_.SetInfoText(QString::fromLatin1(kInfoDownloaded));
-      ByteCount = 0;
-    } else {
-      view_.ShowGauge(*length_);
-      view_.SetInfoText(QString::fromLatin1(kInfoRemains));
-      ByteCount = *length_;
-    }
-    ShowCount();
-    StopRequested = false;
-    view_.ShowLoadPage();
-    view_.PutLabelsBackInRow();
-
-    if (!file_.Open(TargetFileName)) {
-      end_ = deCreateFailed;
-      return false;
-    }
-    outcome_.targetTouched = file_.HoldsPartialData();
-    return true;
-  }
-
-  // Body bytes: written to the file as they come, then counted chunk by chunk on the view.
-  bool Data(const char *data, std::size_t size) {
-    if (StopRequested) return Stopped();
-    if (!file_.WriteAll(data, size)) {
-      end_ = deWriteFailed;
-      return false;
-    }
-    outcome_.bytesWritten += size;
-    for (std::size_t done = 0; done < size; done += kChunkSize) {
-      const std::size_t chunk = std::min(kChunkSize, size - done);
-      if (!length_) {
-        StepProgressBar(view_, 0);
-        ByteCount += chunk;
-      } else {
-        view_.AddToGauge(chunk);
-        ByteCount = ByteCount > chunk ? ByteCount - chunk : 0;
-      }
-      ShowCount();
-      if (StopRequested) return Stopped();
-    }
-    return true;
-  }
-
-  bool Stopped() {
-    end_ = deStopped;
-    return false;
-  }
-
-  void Ended(tHttpEnd end) {
-    running_ = false;
-    if (!end_) {
-      switch (end) {
-      case tHttpEnd::Complete:
-        end_ = opened_ ? deCompleted : deOpenFailed;
-        break;
-      case tHttpEnd::Stalled:
-        end_ = deStalled;
-        break;
-      default: // failed, timed out, or declined at an error answer
-        end_ = opened_ ? deReadFailed : deOpenFailed;
-        break;
-      }
-    }
-    wait_.quit();
-    // A question still open about this transfer has no object any more.
-    if (opened_) Guarded([this] { return view_.TransferEnded(), true; });
-  }
-
-  void ShowCount() { view_.SetCountText(locale_.toString(static_cast<qulonglong>(ByteCount))); }
-
-  // Closes the request and the file on every way out. A completed transfer puts its file
-  // under the target's name in one step; a write error that the system reports only then is
-  // a failed write too. After an exception the partial data goes (its owner discards it).
-  void Finish() {
-    running_ = false;
-    request_.Close();
-    if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
-    if (file_.IsOpen() && !error_) {
-      if (end_ == deCompleted && !file_.Commit()) end_ = deWriteFailed;
-      file_.Close();
-      if (end_ != deCompleted && !callerOwnsFile_) file_.Keep();
-    }
-    file_.Close();
-    if (opened_) StopRequested = false;
-  }
-
-  tProgressView &view_;
-  tDownloadOutcome &outcome_;
-  tHttpRequest request_;
-  QEventLoop wait_;
-  tPartFile ownFile_;
-  tPartFile &file_;
-  const bool callerOwnsFile_;
-  const QLocale locale_ = CountLocale();
-  std::optional<std::uint64_t> length_;
-  std::optional<tDownloadEnd> end_;
-  bool opened_ = false;
-  bool running_ = false;
-  std::exception_ptr error_;
-};
-
-// The transfer that runs, for StopDownloadNow and DownloadRunning.
-tTransferRun *currentRun = nullptr;
-
-} // namespace
-
-QString FormatCount(std::uint64_t count) {
-  return CountLocale().toString(static_cast<qulonglong>(count));
-}
-
-void StepProgressBar(tProgressView &view, std::uint16_t pause) {
+void StepProgressBar(tProgressView &view) {
   const int position = view.BarPosition();
   view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
-  if (pause > 0) QThread::msleep(pause);
 }
 
-bool DownloadToFile(tProgressView &view, tDownloadOutcome *outcomeOut, tPartFile *partFile,
-                    const tNetworkLimits &limits) {
-  tDownloadOutcome local;
-  tDownloadOutcome &outcome = outcomeOut ? *outcomeOut : local;
-  outcome = tDownloadOutcome{};
-
-  tTransferRun run(view, outcome, partFile);
-  tTransferRun *const outer = std::exchange(currentRun, &run);
-  const auto restore = qScopeGuard([outer] { currentRun = outer; });
-  outcome.end = run.Run(NormaliseUrl(DownloadUrl), limits);
-  return outcome.end != deCompleted;
+tDownloadEngine::tDownloadEngine(tProgressView &view, const tNetworkLimits &limits)
+    : view_(view), limits_(limits) {
+  // The request, the file and the view, tied together by the request's handlers. They run
+  // inside libcurl: what the view throws there is kept and thrown again once the request
+  // and the file are closed.
+  request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
+                        [this](const char *data, std::size_t size) {
+                          return Guarded([&] { return Data(data, size); });
+                        },
+                        [this](tHttpEnd end) { Ended(end); }});
 }
 
-bool DownloadRunning() {
-  return currentRun && currentRun->Running();
+bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &TargetFileName,
+                                     tPartFile *partFile) {
+  outcome_ = tDownloadOutcome{};
+  file_ = partFile ? partFile : &ownFile_;
+  target_ = TargetFileName;
+  length_.reset();
+  end_.reset();
+  opened_ = false;
+  error_ = nullptr;
+
+  request_.SetResponseTimeout(limits_.response);
+  request_.SetSilenceLimit(limits_.stall);
+  if (!request_.Start(NormaliseUrl(DownloadUrl))) {
+    outcome_.end = deOpenFailed;
+    outcome_.cause = {tCauseKind::Other, 0, DownloadUrl};
+    return true;
+  }
+  {
+    const auto finish = qScopeGuard([this] { Finish(); });
+    running_ = true;
+    wait_.exec();
+  }
+  if (error_) std::rethrow_exception(error_);
+  outcome_.end = *end_;
+  if (outcome_.end == deCompleted || outcome_.end == deStopped) outcome_.cause = {};
+  return outcome_.end != deCompleted;
 }
 
-void StopDownloadNow() {
-  if (currentRun && StopRequested) currentRun->StopNow();
+void tDownloadEngine::Stop() {
+  stopRequested_ = true;
+  if (!running_) return;
+  if (!end_) end_ = deStopped;
+  wait_.quit();
+}
+
+template <typename tCall> bool tDownloadEngine::Guarded(const tCall &call) {
+  try {
+    return call();
+  } catch (...) {
+    error_ = std::current_exception();
+    wait_.quit();
+    return false;
+  }
+}
+
+// The final answer has come: an error answer, or a redirection the client could not follow,
+// is a failed open (its body is no file the user asked for); otherwise the "Load" page shows
+// and the target file is created or emptied.
+bool tDownloadEngine::Headers() {
+  if (CauseOfStatus(request_.StatusCode(), {})) return false;
+  length_ = request_.DeclaredLength();
+  opened_ = true;
+  view_.TakeLabelsOutOfRow();
+  if (!length_) {
+    view_.ShowBar();
+    view_.SetInfoText(QString::fromUtf8(kInfoDownloaded));
+    byteCount_ = 0;
+  } else {
+    view_.ShowGauge(*length_);
+    view_.SetInfoText(QString::fromUtf8(kInfoRemains));
+    byteCount_ = *length_;
+  }
+  ShowCount();
+  stopRequested_ = false;
+  view_.ShowLoadPage();
+  view_.PutLabelsBackInRow();
+
+  if (!file_->Open(target_)) return Failed(deCreateFailed, CauseOfFileError(file_->Error()));
+  outcome_.targetTouched = file_->HoldsPartialData();
+  return true;
+}
+
+// Body bytes: written to the file as they come, then counted chunk by chunk on the view.
+bool tDownloadEngine::Data(const char *data, std::size_t size) {
+  if (stopRequested_) return Failed(deStopped, {});
+  if (!file_->WriteAll(data, size)) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+  outcome_.bytesWritten += size;
+  for (std::size_t done = 0; done < size; done += kChunkSize) {
+    const std::size_t chunk = std::min(kChunkSize, size - done);
+    if (!length_) {
+      StepProgressBar(view_);
+      byteCount_ += chunk;
+    } else {
+      view_.AddToGauge(chunk);
+      byteCount_ = byteCount_ > chunk ? byteCount_ - chunk : 0;
+    }
+    ShowCount();
+    if (stopRequested_) return Failed(deStopped, {});
+  }
+  return true;
+}
+
+bool tDownloadEngine::Failed(tDownloadEnd end, const tFailureCause &cause) {
+  end_ = end;
+  outcome_.cause = cause;
+  return false;
+}
+
+void tDownloadEngine::Ended(tHttpEnd end) {
+  running_ = false;
+  if (!end_) {
+    outcome_.cause = request_.Cause();
+    switch (end) {
+    case tHttpEnd::Complete:
+      end_ = opened_ ? deCompleted : deOpenFailed;
+      break;
+    case tHttpEnd::Stalled:
+      end_ = deStalled;
+      break;
+    default: // failed, timed out, or declined at an error answer
+      end_ = opened_ ? deReadFailed : deOpenFailed;
+      break;
+    }
+  }
+  wait_.quit();
+  // A question still open about this transfer has no object any more.
+  if (opened_) Guarded([this] { return view_.TransferEnded(), true; });
+}
+
+void tDownloadEngine::ShowCount() {
+  view_.SetCountText(locale_.toString(static_cast<qulonglong>(byteCount_)));
+}
+
+// Closes the request and the file on every way out. A completed transfer puts its file
+// under the target's name in one step; a write error that the system reports only then is
+// a failed write too. After an exception the partial data goes (its owner discards it).
+void tDownloadEngine::Finish() {
+  running_ = false;
+  request_.Close();
+  if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
+  if (file_->IsOpen() && !error_) {
+    if (end_ == deCompleted && !file_->Commit())
+      Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+    file_->Close();
+    if (end_ != deCompleted && file_ == &ownFile_) file_->Keep();
+  }
+  file_->Close();
+  if (error_ && file_ == &ownFile_) ownFile_.Discard();
+  if (opened_) stopRequested_ = false;
 }

@@ -2,19 +2,11 @@
 
 #include "language/TextPairs.h"
 #include "platform/PartFile.h"
-#include "state/ProgramState.h"
-#include "transfer/FlowView.h"
+#include "transfer/FailureText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
-
-namespace {
-
-// Asked after a failed or stopped transfer that left a file of its own behind.
-const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
-
-} // namespace
 
 QString DownloadEndSummary(tDownloadEnd end) {
   return Text(end == deCompleted ? txtDownloadComplete
@@ -27,7 +19,7 @@ QString DownloadEndStatus(tDownloadEnd end, const QString &target) {
 }
 
 tDownloadFlow::tDownloadFlow(tFlowView &view, const tNetworkLimits &limits)
-    : view_(view), limits_(limits) {}
+    : view_(view), limits_(limits), transfer_(view, limits) {}
 
 void tDownloadFlow::Download() {
   // Messages are processed while the address is checked and while the transfer runs; a
@@ -48,63 +40,88 @@ void tDownloadFlow::Download() {
   }
 }
 
+tCheckResult tDownloadFlow::CheckAddress(const QString &address) {
+  tCheckResult result;
+  result.cause = CheckUrl(check_, address, limits_);
+  if (result.cause) return result;
+  result.address = address;
+  result.target = TargetNameFromUrl(address);
+  return result;
+}
+
 void tDownloadFlow::Sequence() {
   view_.ShowCheckPage();
 
   const QString typed = view_.TypedAddress();
-  const QString message = view_.CheckAddress(typed);
+  const tCheckResult checked = view_.CheckAddress(typed);
   if (endingNow_) return;
+  const QString message = checked.cause || checked.address.isEmpty()
+                              ? WithCause(Text(txtWrongUrl), checked.cause)
+                          : checked.target.isEmpty() ? Text(txtBadFileName)
+                                                     : QString();
   if (!message.isEmpty()) {
     view_.ShowWorkPage();
     view_.ShowMessage(message, tFlowMessage::Error);
     return;
   }
+  downloadUrl_ = checked.address;
+  targetFileName_ = checked.target;
 
   view_.RememberAddress(typed);
-  if (!view_.ChooseTarget() || endingNow_) {
+  const QString chosen = view_.ChooseTarget(targetFileName_);
+  if (chosen.isEmpty() || endingNow_) {
     view_.ShowWorkPage();
     return;
   }
+  targetFileName_ = chosen;
   QCoreApplication::processEvents();
 
   // Removes its partial data on every way out that did not settle it (an exception).
   tPartFile file;
-  const bool failed = DownloadToFile(view_, &outcome_, &file, limits_);
+  const bool failed = transfer_.DownloadToFile(downloadUrl_, targetFileName_, &file);
   view_.TransferOver();
   if (endingNow_) {
     // The program is being ended: the partial data goes, the user's earlier file stays.
     file.Discard();
   } else {
-    view_.AnnounceEnd(outcome_.end);
-    if (failed) {
-      // Only partial data of this transfer may be offered for deletion; a file the user
-      // had, which a failed open never touched, stays as it was. Yes removes the partial
-      // data (the earlier file stays), the other answer puts it under the chosen name.
-      if (outcome_.targetTouched && file.HoldsPartialData()) {
-        if (view_.ShowMessage(kRemoveQuestion, tFlowMessage::WarningQuery) || endingNow_)
-          file.Discard();
-        else
-          file.Keep();
-      } else {
-        view_.ShowMessage(Text(txtErrorLoading), tFlowMessage::Error);
-      }
-    }
+    view_.AnnounceEnd(Outcome().end);
+    if (failed) Report(file);
   }
   view_.ShowWorkPage();
   QCoreApplication::processEvents();
 }
 
+// A failed or stopped transfer: the message says why, and asks about partial data of this
+// transfer only. A file the user had, which a failed open never touched, stays as it was;
+// a temporary file that got no byte (a full disk) is no data to keep and goes unasked.
+void tDownloadFlow::Report(tPartFile &file) {
+  const tDownloadOutcome &outcome = Outcome();
+  const bool partialData = outcome.targetTouched && file.HoldsPartialData() &&
+                           !(file.IsTemporary() && file.Written() == 0);
+  if (!partialData) {
+    file.Discard();
+    view_.ShowMessage(WithCause(Text(txtErrorLoading), outcome.cause), tFlowMessage::Error);
+    return;
+  }
+  // Yes removes the partial data (the earlier file stays), the other answer puts it under
+  // the chosen name.
+  const QString question = WithCause(QString::fromUtf8(kRemoveQuestion), outcome.cause);
+  if (view_.ShowMessage(question, tFlowMessage::WarningQuery) || endingNow_)
+    file.Discard();
+  else
+    file.Keep();
+}
+
 void tDownloadFlow::Stop() {
   // A click that arrives once the transfer has ended (a keyboard click is delivered a moment
   // later) asks nothing.
-  if (!DownloadRunning()) return;
+  if (!transfer_.Running()) return;
   // The transfer goes on under the question. Yes ends it at once; if it ends first, the
   // question closes by itself and its answer counts for nothing. A program being ended
   // stops the transfer whatever the question got.
   const bool stop = view_.ShowMessage(Text(txtAbortProcess), tFlowMessage::Question);
-  if (!DownloadRunning()) return;
-  StopRequested = stop || endingNow_;
-  StopDownloadNow();
+  if (!transfer_.Running()) return;
+  if (stop || endingNow_) transfer_.Stop();
 }
 
 void tDownloadFlow::EndNow() {
@@ -113,10 +130,10 @@ void tDownloadFlow::EndNow() {
   // Open questions and dialogs go unanswered; their loops return before anything else runs.
   view_.CloseDialogs();
   if (running_) {
-    // The transfer ends now, also while the server is silent; Download ends the program
-    // after it.
-    StopRequested = true;
-    StopDownloadNow();
+    // The check or the transfer ends now, also while the server is silent; Download ends
+    // the program after it.
+    check_.Cancel();
+    if (transfer_.Running()) transfer_.Stop();
     return;
   }
   QCoreApplication::exit(0);

@@ -4,6 +4,7 @@
 // own.
 #pragma once
 
+#include "platform/FailureCause.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/ProgressView.h"
 
@@ -11,6 +12,13 @@
 
 // The kinds of message the flow shows.
 enum class tFlowMessage { Error, Question, WarningQuery };
+
+// What the check of an address gives the flow.
+struct tCheckResult {
+  QString address;     // the address to download (as typed), once the check accepted it
+  QString target;      // the proposed file name; empty when none follows from the address
+  tFailureCause cause; // why the address failed the check; none when it passed
+};
 
 class tFlowView : public tProgressView {
 public:
@@ -21,13 +29,13 @@ public:
 
   // The address in the URL box.
   virtual QString TypedAddress() const = 0;
-  // Checks the address and proposes the target's name (DownloadUrl, TargetFileName); gives
-  // the error message, empty when both are good.
-  virtual QString CheckAddress(const QString &address) = 0;
+  // Checks the address and proposes the target's name (tDownloadFlow::CheckAddress does).
+  virtual tCheckResult CheckAddress(const QString &address) = 0;
   // The address goes to the top of the history, once, and the box is emptied.
   virtual void RememberAddress(const QString &address) = 0;
-  // Asks for the target (TargetFileName, LastSaveFolder); false when the user cancelled.
-  virtual bool ChooseTarget() = 0;
+  // Asks for the target, proposing the name proposed; gives the chosen file's full path,
+  // empty when the user cancelled.
+  virtual QString ChooseTarget(const QString &proposed) = 0;
 
   // The transfer has returned: its last values are shown, and no progress any more.
   virtual void TransferOver() = 0;

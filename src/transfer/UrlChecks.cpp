@@ -3,7 +3,7 @@
 #include "platform/HttpRequest.h"
 #include "state/ProgramState.h"
 
-#include <QEventLoop>
+#include <QScopeGuard>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -17,27 +17,43 @@ QString NormaliseUrl(const QString &text) {
   return url;
 }
 
-namespace {
-
-// The check itself: the answer within limit, a connected server's answer within response.
-bool AnswersWithin(const QString &text, std::chrono::milliseconds limit,
-                   std::chrono::milliseconds response) {
-  tHttpRequest request;
-  request.SetResponseTimeout(response);
-  QEventLoop wait;
+void tUrlCheck::Run(const QString &url, std::chrono::milliseconds limit,
+                    std::chrono::milliseconds response) {
+  request_.SetResponseTimeout(response);
   // The headers tell all; the body is not read.
-  request.SetHandlers({[] { return false; }, {}, [&wait](tHttpEnd) { wait.quit(); }});
-  if (!request.Start(NormaliseUrl(text), limit)) return false;
-  // Every event is processed meanwhile: the windows stay alive, and a modal window that
-  // opens meanwhile (About) keeps the request moving; its end is taken once it closes.
-  wait.exec();
-  return IsAcceptedStatus(request.StatusText());
+  request_.SetHandlers({[] { return false; }, {}, [this](tHttpEnd) { wait_.quit(); }});
+  cause_ = {tCauseKind::NoAnswer};
+  if (!request_.Start(url, limit)) {
+    cause_ = {tCauseKind::Other, 0, QString::fromUtf8(curl_easy_strerror(CURLE_URL_MALFORMAT))};
+    return;
+  }
+  running_ = true;
+  cancelled_ = false;
+  const auto notRunning = qScopeGuard([this] { running_ = false; });
+  wait_.exec();
+  if (cancelled_) return;
+  cause_ = request_.Cause();
+  const long status = request_.StatusCode();
+  if (!cause_ && status != 200)
+    cause_ = status == 0 ? tFailureCause{tCauseKind::NoAnswer}
+                         : tFailureCause{tCauseKind::HttpStatus, status, {}};
 }
 
-} // namespace
+void tUrlCheck::Cancel() {
+  if (!running_) return;
+  cancelled_ = true;
+  request_.Close();
+  wait_.quit();
+}
+
+tFailureCause CheckUrl(tUrlCheck &check, const QString &text, const tNetworkLimits &limits) {
+  check.Run(NormaliseUrl(text), limits.check, limits.response);
+  return check.Cause();
+}
 
 bool CheckUrl(const QString &text, const tNetworkLimits &limits) {
-  return AnswersWithin(text, limits.check, limits.response);
+  tUrlCheck check;
+  return !CheckUrl(check, text, limits);
 }
 
 bool IsAcceptedStatus(const QString &status) {
@@ -50,7 +66,9 @@ QString ProbeUrl() {
 }
 
 void ProbeInternet(const tNetworkLimits &limits) {
-  InternetAvailable = AnswersWithin(ProbeUrl(), limits.probe, limits.response);
+  tUrlCheck probe;
+  probe.Run(ProbeUrl(), limits.probe, limits.response);
+  InternetAvailable = IsAcceptedStatus(probe.StatusText());
 }
 
 namespace {

@@ -2,8 +2,10 @@
 // answers, proposing a file name from it and finding it in the address history.
 #pragma once
 
+#include "platform/FailureCause.h"
 #include "platform/HttpRequest.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -20,13 +22,39 @@ inline constexpr const char *kProbeUrlVariable = "TARVEL_PROBE_URL";
 // "https://" (any case); turns every backslash into a slash.
 QString NormaliseUrl(const QString &text);
 
-// True exactly when the normalised address answers with the status "200" or "302"
-// (after the redirections the client follows) within limits.check. Reads no body. It waits in a
-// local event loop: every event is processed meanwhile, and the request moves on under any
-// modal window that opens meanwhile; the answer comes once that window has closed.
+// One check of an address: a request that asks for the headers only, and the local event
+// loop that waits for them. Every event is processed meanwhile, and the request moves on under
+// any modal window that opens meanwhile; the answer comes once that window has closed. Its
+// owner can end it early (Cancel).
+class tUrlCheck {
+public:
+  // Asks url, within limit (a connected server's answer within response).
+  void Run(const QString &url, std::chrono::milliseconds limit, std::chrono::milliseconds response);
+  // Ends a running check at once; it fails. From inside the wait (an event handler).
+  void Cancel();
+  bool Running() const { return running_; }
+  // The final status as text ("200"), empty when none came.
+  QString StatusText() const { return request_.StatusText(); }
+  // Why the address fails the check, none when it answered "200": the request's failure, the
+  // bound that ran out, or the status (a final "302" is a redirection without a target).
+  const tFailureCause &Cause() const { return cause_; }
+
+private:
+  tHttpRequest request_;
+  QEventLoop wait_;
+  tFailureCause cause_;
+  bool running_ = false;
+  bool cancelled_ = false;
+};
+
+// Checks the normalised address on check within limits.check; reads no body. None when the
+// server answers "200" (after the redirections the client follows), else why not. A final
+// "302" is one the client could not follow (no target), and fails.
+tFailureCause CheckUrl(tUrlCheck &check, const QString &text, const tNetworkLimits &limits);
+// True exactly when CheckUrl finds no cause.
 bool CheckUrl(const QString &text, const tNetworkLimits &limits = {});
 
-// The statuses that pass the check: "200" and "302".
+// The statuses that pass the start-up probe: "200" and "302" (a server answered).
 bool IsAcceptedStatus(const QString &status);
 
 // The probe address: TARVEL_PROBE_URL when set and not empty, else kProbeUrl.

@@ -36,14 +36,14 @@ std::unique_ptr<QWidget> LoadPage(bool declared) {
   view->TakeLabelsOutOfRow();
   if (declared) {
     view->ShowGauge(200000);
-    view->SetInfoText(QString::fromLatin1(kInfoRemains));
+    view->SetInfoText(QString::fromUtf8(kInfoRemains));
     view->AddToGauge(76544);
-    view->SetCountText(FormatCount(123456));
+    view->SetCountText(CountLocale().toString(123456));
   } else {
     view->ShowBar();
-    view->SetInfoText(QString::fromLatin1(kInfoDownloaded));
+    view->SetInfoText(QString::fromUtf8(kInfoDownloaded));
     view->SetBarPosition(40);
-    view->SetCountText(FormatCount(1234567));
+    view->SetCountText(CountLocale().toString(1234567));
   }
   view->ShowLoadPage();
   view->PutLabelsBackInRow();
@@ -68,7 +68,6 @@ tShotRegistrar loadBar("mainwindow_page3_load_bar", [] { return LoadPage(false);
 
 tShotRegistrar saveDialog("mainwindow_save_dialog", [] {
   auto window = MainWindow(true, pgCheck);
-  TargetFileName = QStringLiteral("tarvel-3.1.zip");
   // A folder of its own, with a file that the filter shows and one that it hides.
   static QTemporaryDir folder;
   for (const char *name : {"tarvel-3.0.zip", "readme.txt"}) {
@@ -77,7 +76,8 @@ tShotRegistrar saveDialog("mainwindow_save_dialog", [] {
   }
   LastSaveFolder = folder.path() + QLatin1Char('/');
   auto dialog = std::make_unique<TSaveDialog>();
-  static_cast<TfrmURL *>(window.get())->PrepareSaveDialog(*dialog);
+  static_cast<TfrmURL *>(window.get())
+      ->PrepareSaveDialog(*dialog, QStringLiteral("tarvel-3.1.zip"));
   dialog->resize(640, 400);
   return std::unique_ptr<QWidget>(std::move(dialog));
 });
@@ -89,13 +89,12 @@ struct tMessageShot {
 };
 
 // The remove question is a fixed English text, not a pair.
-constexpr tTextPair kRemoveQuestion = {"Error when loading. Remove the saved file?",
-                                       "Error when loading. Remove the saved file?"};
+constexpr tTextPair kRemoveQuestionShown = {kRemoveQuestion, kRemoveQuestion};
 
 const tMessageShot kMessageShots[] = {
     {"mainwindow_message_wrong_url", txtWrongUrl, mkError},
     {"mainwindow_message_bad_file_name", txtBadFileName, mkError},
-    {"mainwindow_message_remove_file", kRemoveQuestion, mkWarningQuery},
+    {"mainwindow_message_remove_file", kRemoveQuestionShown, mkWarningQuery},
     {"mainwindow_message_error_loading", txtErrorLoading, mkError},
 };
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "mainwindow/FrmURL.h"
-#include "state/ProgramState.h"
 
 #include <QString>
 #include <functional>
@@ -19,10 +18,7 @@ public:
   std::function<void()> onLoadPage;
 
 protected:
-  bool RunSaveDialog() override {
-    TargetFileName = target_;
-    return true;
-  }
+  QString RunSaveDialog(const QString &) override { return target_; }
 
 private:
   QString target_;

@@ -136,15 +136,22 @@ void Check(bool ok, const char *what) {
   if (!ok) throw std::runtime_error(std::string("LoopbackServer: ") + what);
 }
 
-// A self-signed certificate for 127.0.0.1 and localhost, written with its key as PEM files.
-void MakeCertificate(const QString &certPath, const QString &keyPath) {
+// A self-signed certificate, written with its key as PEM files.
+void MakeCertificate(const QString &certPath, const QString &keyPath,
+                     const tTestCertificate &wanted) {
   EVP_PKEY *key = EVP_EC_gen("P-256");
   Check(key != nullptr, "key generation");
   X509 *cert = X509_new();
   X509_set_version(cert, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert), static_cast<long>(std::time(nullptr)));
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
+  if (wanted.validFrom != 0)
+    ASN1_TIME_set(X509_getm_notBefore(cert), static_cast<time_t>(wanted.validFrom));
+  else
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  if (wanted.validUntil != 0)
+    ASN1_TIME_set(X509_getm_notAfter(cert), static_cast<time_t>(wanted.validUntil));
+  else
+    X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
   X509_set_pubkey(cert, key);
   X509_NAME *name = X509_get_subject_name(cert);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
@@ -157,7 +164,7 @@ void MakeCertificate(const QString &certPath, const QString &keyPath) {
       {NID_basic_constraints, "critical,CA:TRUE"},
       {NID_key_usage, "critical,digitalSignature,keyCertSign"},
       {NID_subject_key_identifier, "hash"},
-      {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+      {NID_subject_alt_name, wanted.names.constData()},
   };
   for (const auto &[nid, value] : extensions) {
     X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
@@ -400,13 +407,21 @@ struct LoopbackServer::tImpl {
   }
 };
 
-LoopbackServer::LoopbackServer(bool tls) : impl_(std::make_unique<tImpl>()) {
+LoopbackServer::LoopbackServer(bool tls)
+    : LoopbackServer(tls ? std::optional<tTestCertificate>(tTestCertificate{}) : std::nullopt) {}
+
+LoopbackServer::LoopbackServer(const tTestCertificate &certificate)
+    : LoopbackServer(std::optional<tTestCertificate>(certificate)) {}
+
+LoopbackServer::LoopbackServer(const std::optional<tTestCertificate> &certificate)
+    : impl_(std::make_unique<tImpl>()) {
   std::signal(SIGPIPE, SIG_IGN);
+  const bool tls = certificate.has_value();
   impl_->tls = tls;
   if (tls) {
     impl_->caFile = impl_->folder.filePath("server.pem");
     const QString keyFile = impl_->folder.filePath("server.key");
-    MakeCertificate(impl_->caFile, keyFile);
+    MakeCertificate(impl_->caFile, keyFile, *certificate);
     impl_->sslContext = SSL_CTX_new(TLS_server_method());
     Check(impl_->sslContext != nullptr, "TLS context");
     Check(SSL_CTX_use_certificate_file(impl_->sslContext, impl_->caFile.toLocal8Bit().constData(),

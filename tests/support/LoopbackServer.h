@@ -64,10 +64,20 @@ struct tRecordedRequest {
   QByteArray Header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
 
+// The certificate of an HTTPS server: self-signed, for the names given, valid between two
+// moments (0: an hour ago, a week ahead).
+struct tTestCertificate {
+  QByteArray names = "IP:127.0.0.1,DNS:localhost"; // its subject alternative names
+  std::int64_t validFrom = 0;  // seconds since the epoch
+  std::int64_t validUntil = 0;
+};
+
 class LoopbackServer {
 public:
   // Plain HTTP, or HTTPS with a fresh self-signed certificate for 127.0.0.1 and localhost.
   explicit LoopbackServer(bool tls = false);
+  // HTTPS with a fresh certificate as described.
+  explicit LoopbackServer(const tTestCertificate &certificate);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer &) = delete;
   LoopbackServer &operator=(const LoopbackServer &) = delete;
@@ -99,6 +109,8 @@ public:
   static QByteArray Pattern(std::size_t size, std::uint64_t start = 0);
 
 private:
+  explicit LoopbackServer(const std::optional<tTestCertificate> &certificate);
+
   struct tImpl;
   std::unique_ptr<tImpl> impl_;
 };

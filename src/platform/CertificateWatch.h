@@ -1,0 +1,33 @@
+// Watches the server's certificate while a secure connection is set up, so that a failed
+// check can say what was wrong with it: the dates of the certificate that failed and the
+// names the server's own certificate is for. It only looks: the verification stays
+// libcurl's and OpenSSL's.
+#pragma once
+
+#include <QString>
+#include <curl/curl.h>
+#include <memory>
+
+struct tCertificateFacts {
+  QString validFrom;  // the failing certificate's first valid day, YYYY-MM-DD
+  QString validUntil; // its last valid day
+  QString names;      // the server certificate's host names, comma-separated
+};
+
+class tCertificateWatch {
+public:
+  tCertificateWatch();
+  tCertificateWatch(const tCertificateWatch &) = delete;
+  tCertificateWatch &operator=(const tCertificateWatch &) = delete;
+
+  // Watches the connections that easy sets up from now on. Where libcurl's TLS library is
+  // not OpenSSL nothing is watched, and nothing fails.
+  void Attach(CURL *easy);
+  // Forgets what an earlier connection showed.
+  void Clear();
+  const tCertificateFacts &Facts() const { return *facts_; }
+
+private:
+  // Shared with the TLS contexts of the connections, which may outlive the watch.
+  std::shared_ptr<tCertificateFacts> facts_;
+};

@@ -1,0 +1,161 @@
+#include "platform/FailureCause.h"
+
+#include <cerrno>
+#include <cstring>
+#include <openssl/x509_vfy.h>
+
+namespace {
+
+// The reason phrases of the answers a download meets most, for answers that carry none.
+QString StandardReason(long status) {
+  struct tReason {
+    long status;
+    const char *reason;
+  };
+  static constexpr tReason kReasons[] = {
+      {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"},
+      {303, "See Other"}, {305, "Use Proxy"}, {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"}, {400, "Bad Request"}, {401, "Unauthorized"},
+      {402, "Payment Required"}, {403, "Forbidden"}, {404, "Not Found"},
+      {405, "Method Not Allowed"}, {406, "Not Acceptable"},
+      {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"},
+      {410, "Gone"}, {416, "Range Not Satisfiable"}, {429, "Too Many Requests"},
+      {451, "Unavailable For Legal Reasons"}, {500, "Internal Server Error"},
+      {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+  };
+  for (const tReason &r : kReasons)
+    if (r.status == status) return QString::fromLatin1(r.reason);
+  return {};
+}
+
+// A reason phrase as the server sent it, fit to stand in a message: printable characters
+// only, and not a page long.
+QString CleanReason(const QString &reason) {
+  constexpr qsizetype kLongest = 60;
+  QString clean;
+  for (const QChar c : reason)
+    if (c.isPrint()) clean += c;
+  clean = clean.simplified();
+  if (clean.size() > kLongest) clean = clean.left(kLongest - 1) + QChar(0x2026);
+  return clean;
+}
+
+QString SystemText(long error) {
+  return QString::fromLocal8Bit(std::strerror(static_cast<int>(error)));
+}
+
+// A certificate that did not pass, by OpenSSL's verification result.
+tFailureCause CertificateCause(const tCurlFailure &f) {
+  switch (f.verifyResult) {
+  case X509_V_OK: // the chain is good: libcurl's own check of the host name failed
+  case X509_V_ERR_HOSTNAME_MISMATCH:
+  case X509_V_ERR_IP_ADDRESS_MISMATCH:
+    return {tCauseKind::CertWrongHost, 0, f.certificateNames};
+  case X509_V_ERR_CERT_HAS_EXPIRED:
+    return {tCauseKind::CertExpired, 0, f.validUntil};
+  case X509_V_ERR_CERT_NOT_YET_VALID:
+    return {tCauseKind::CertNotYetValid, 0, f.validFrom};
+  case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+  case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    return {tCauseKind::CertSelfSigned};
+  case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+  case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+  case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    return {tCauseKind::CertUnknownAuthority};
+  default:
+    // No certificate of the chain failed OpenSSL's check, yet one was seen: the check that
+    // failed is libcurl's own, of the host name.
+    if (f.validUntil.isEmpty() && !f.certificateNames.isEmpty())
+      return {tCauseKind::CertWrongHost, 0, f.certificateNames};
+    return {tCauseKind::TlsFailed, 0, f.errorText};
+  }
+}
+
+} // namespace
+
+tFailureCause CauseOfStatus(long status, const QString &reason) {
+  if (status < 300 || status == 304) return {};
+  QString words = CleanReason(reason);
+  if (words.isEmpty()) words = StandardReason(status);
+  if (status == 401) return {tCauseKind::Unauthorized, status, words};
+  if (status == 407) return {tCauseKind::ProxyAuth, status, words};
+  if (status < 400) return {tCauseKind::RedirectWithoutTarget, status, words};
+  return {tCauseKind::HttpStatus, status, words};
+}
+
+tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
+  const QString text =
+      f.errorText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(f.code)) : f.errorText;
+  // The one table from libcurl's codes to causes; the codes that need a closer look at what
+  // libcurl saw are told apart below.
+  struct tRow {
+    CURLcode code;
+    tCauseKind kind;
+  };
+  static constexpr tRow kTable[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, tCauseKind::NameNotResolved},
+      {CURLE_COULDNT_RESOLVE_PROXY, tCauseKind::ProxyNotFound},
+      {CURLE_COULDNT_CONNECT, tCauseKind::ConnectionRefused},
+      {CURLE_OPERATION_TIMEDOUT, tCauseKind::TimedOut},
+      {CURLE_TOO_MANY_REDIRECTS, tCauseKind::TooManyRedirects},
+      {CURLE_PEER_FAILED_VERIFICATION, tCauseKind::CertUnknownAuthority},
+      {CURLE_SSL_CONNECT_ERROR, tCauseKind::TlsFailed},
+      {CURLE_SSL_CERTPROBLEM, tCauseKind::TlsFailed},
+      {CURLE_SSL_CIPHER, tCauseKind::TlsFailed},
+      {CURLE_GOT_NOTHING, tCauseKind::NoAnswer},
+      {CURLE_PARTIAL_FILE, tCauseKind::CutShort},
+      {CURLE_RECV_ERROR, tCauseKind::CutShort},
+      {CURLE_SEND_ERROR, tCauseKind::CutShort},
+      {CURLE_HTTP2, tCauseKind::CutShort},
+      {CURLE_HTTP2_STREAM, tCauseKind::CutShort},
+  };
+  tCauseKind kind = tCauseKind::Other;
+  for (const tRow &row : kTable)
+    if (row.code == f.code) kind = row.kind;
+
+  // A proxy that answered CONNECT with an error: libcurl reports a failed receive.
+  if (f.connectCode >= 300 && !f.answered) {
+    const tFailureCause proxy = CauseOfStatus(f.connectCode, {});
+    if (proxy.kind == tCauseKind::ProxyAuth) return proxy;
+    return {tCauseKind::ProxyStatus, proxy.status, proxy.detail};
+  }
+  switch (kind) {
+  case tCauseKind::NameNotResolved:
+    return {kind, 0, f.host};
+  case tCauseKind::ConnectionRefused:
+    if (f.osError != 0 && f.osError != ECONNREFUSED)
+      return {tCauseKind::Unreachable, 0, SystemText(f.osError)};
+    return {kind};
+  case tCauseKind::TimedOut:
+    return {kind, 0, {}, f.timeoutSeconds};
+  case tCauseKind::CertUnknownAuthority:
+    return CertificateCause(f);
+  case tCauseKind::CutShort:
+    return {f.answered ? kind : tCauseKind::NoAnswer};
+  case tCauseKind::TooManyRedirects:
+  case tCauseKind::NoAnswer:
+    return {kind};
+  default:
+    return {kind, 0, text};
+  }
+}
+
+tFailureCause CauseOfFileError(int error) {
+  const QString text = SystemText(error);
+  switch (error) {
+  case ENOSPC:
+  case EDQUOT:
+    return {tCauseKind::DiskFull, 0, text};
+  case EACCES:
+  case EPERM:
+  case EROFS:
+    return {tCauseKind::NotWritable, 0, text};
+  default:
+    return {tCauseKind::WriteFailed, 0, text};
+  }
+}
+
+long WholeSeconds(long milliseconds) {
+  return (milliseconds + 999) / 1000;
+}

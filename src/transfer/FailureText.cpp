@@ -1,0 +1,82 @@
+#include "transfer/FailureText.h"
+
+#include "language/TextPairs.h"
+
+namespace {
+
+// "404 Not Found", or the number alone when no reason is known.
+QString StatusWords(const tFailureCause &cause) {
+  const QString number = QString::number(cause.status);
+  return cause.detail.isEmpty() ? number : number + QLatin1Char(' ') + cause.detail;
+}
+
+// "15 seconds"; in Russian the word after 1, 21, 31... differs from the others.
+QString SecondsWords(long seconds) {
+  const bool one = interfaceLanguage == lnRussian ? seconds % 10 == 1 && seconds % 100 != 11
+                                                  : seconds == 1;
+  return Text(one ? txtSecond : txtSeconds).arg(seconds);
+}
+
+} // namespace
+
+QString FailureText(const tFailureCause &cause) {
+  const auto with = [&cause](const tTextPair &pair) { return Text(pair).arg(cause.detail); };
+  switch (cause.kind) {
+  case tCauseKind::None:
+    return {};
+  case tCauseKind::HttpStatus:
+    return Text(txtCauseStatus).arg(StatusWords(cause));
+  case tCauseKind::Unauthorized:
+    return Text(txtCauseUnauthorized);
+  case tCauseKind::ProxyAuth:
+    return Text(txtCauseProxyAuth);
+  case tCauseKind::ProxyStatus:
+    return Text(txtCauseProxyStatus).arg(StatusWords(cause));
+  case tCauseKind::ProxyNotFound:
+    return with(txtCauseProxyNotFound);
+  case tCauseKind::RedirectWithoutTarget:
+    return Text(txtCauseRedirectWithoutTarget).arg(StatusWords(cause));
+  case tCauseKind::TooManyRedirects:
+    return Text(txtCauseTooManyRedirects);
+  case tCauseKind::CertExpired:
+    return with(txtCauseCertExpired);
+  case tCauseKind::CertNotYetValid:
+    return with(txtCauseCertNotYetValid);
+  case tCauseKind::CertSelfSigned:
+    return Text(txtCauseCertSelfSigned);
+  case tCauseKind::CertUnknownAuthority:
+    return Text(txtCauseCertUnknownAuthority);
+  case tCauseKind::CertWrongHost:
+    return with(txtCauseCertWrongHost);
+  case tCauseKind::TlsFailed:
+    return with(txtCauseTlsFailed);
+  case tCauseKind::NameNotResolved:
+    return with(txtCauseNameNotResolved);
+  case tCauseKind::ConnectionRefused:
+    return Text(txtCauseConnectionRefused);
+  case tCauseKind::Unreachable:
+    return with(txtCauseUnreachable);
+  case tCauseKind::NoAnswer:
+    return Text(txtCauseNoAnswer);
+  case tCauseKind::TimedOut:
+    return Text(txtCauseTimedOut).arg(SecondsWords(cause.seconds));
+  case tCauseKind::Stalled:
+    return Text(txtCauseStalled).arg(SecondsWords(cause.seconds));
+  case tCauseKind::CutShort:
+    return Text(txtCauseCutShort);
+  case tCauseKind::DiskFull:
+    return with(txtCauseDiskFull);
+  case tCauseKind::NotWritable:
+    return with(txtCauseNotWritable);
+  case tCauseKind::WriteFailed:
+    return with(txtCauseWriteFailed);
+  case tCauseKind::Other:
+    return with(txtCauseOther);
+  }
+  return {};
+}
+
+QString WithCause(const QString &message, const tFailureCause &cause) {
+  const QString why = FailureText(cause);
+  return why.isEmpty() ? message : message + QLatin1Char('\n') + why;
+}
