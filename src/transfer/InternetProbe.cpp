@@ -124,3 +124,9 @@ void tInternetProbe::Conclude(bool connected) {
       },
       Qt::QueuedConnection);
 }
+
+void ProbeInternet(const tNetworkLimits &limits) {
+  tInternetProbe probe(limits);
+  InternetAvailable = probe.Run();
+  InternetTrouble = probe.Trouble();
+}

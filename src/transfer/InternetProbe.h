@@ -62,3 +62,7 @@ private:
   std::size_t pending_ = 0;
   unsigned round_ = 0; // counts the starts and stops
 };
+
+// InternetAvailable := whether the probe finds a connection within limits.probe, and
+// InternetTrouble what a proxy said. Waits in a local event loop, as CheckUrl does.
+void ProbeInternet(const tNetworkLimits &limits = {});

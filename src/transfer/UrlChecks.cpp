@@ -2,7 +2,6 @@
 
 #include "platform/HttpRequest.h"
 #include "state/ProgramState.h"
-#include "transfer/InternetProbe.h"
 
 #include <QEventLoop>
 #include <QStringView>
@@ -45,12 +44,6 @@ bool CheckUrl(const QString &text, const tNetworkLimits &limits) {
 
 bool IsAcceptedStatus(const QString &status) {
   return status == QLatin1String("200") || status == QLatin1String("302");
-}
-
-void ProbeInternet(const tNetworkLimits &limits) {
-  tInternetProbe probe(limits);
-  InternetAvailable = probe.Run();
-  InternetTrouble = probe.Trouble();
 }
 
 namespace {

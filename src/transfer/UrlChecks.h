@@ -28,10 +28,6 @@ bool CheckUrl(const QString &text, const tNetworkLimits &limits = {});
 // The statuses that pass the check: "200" and "302".
 bool IsAcceptedStatus(const QString &status);
 
-// InternetAvailable := whether the probe (tInternetProbe) finds a connection within
-// limits.probe, and InternetTrouble what a proxy said; waits as CheckUrl does.
-void ProbeInternet(const tNetworkLimits &limits = {});
-
 // The longest file name, in bytes of UTF-8, that the file systems take.
 inline constexpr qsizetype kMaxFileNameBytes = 255;
 
