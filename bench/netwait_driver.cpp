@@ -11,6 +11,7 @@
 #include "state/ProgramState.h"
 #include "support/BlackHoleListener.h"
 #include "support/SilentListener.h"
+#include "transfer/InternetProbe.h"
 #include "transfer/UrlChecks.h"
 
 #include <QCoreApplication>

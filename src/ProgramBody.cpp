@@ -11,7 +11,7 @@
 #include "startup/ProgramEnd.h"
 #include "state/GuiState.h"
 #include "state/ProgramState.h"
-#include "transfer/UrlChecks.h"
+#include "transfer/InternetProbe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -214,6 +214,37 @@ TEST_F(MainWindowTest, TheRussianNoConnectionTextFitsItsPage) {
   EXPECT_LE(window->lblNoInet->sizeHint().width(), window->lblNoInet->width());
 }
 
+// The reason is read with the focused Exit button; a proxy's word replaces it in one line
+// that fits, in both languages.
+TEST_F(MainWindowTest, TheNoConnectionReasonIsReadWithTheExitButton) {
+  const auto reset = qScopeGuard([] {
+    interfaceLanguage = lnEnglish;
+    InternetTrouble = tProbeTrouble::None;
+  });
+  struct {
+    tLanguage language;
+    tProbeTrouble trouble;
+    const char *line;
+  } const cases[] = {
+      {lnEnglish, tProbeTrouble::None, "Computer is not connected to Internet"},
+      {lnEnglish, tProbeTrouble::ProxyPassword, "Not connected: proxy asks for a password"},
+      {lnRussian, tProbeTrouble::ProxyRefused, "Нет подключения: прокси-сервер отказывает в доступе"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    interfaceLanguage = c.language;
+    InternetTrouble = c.trouble;
+    TfrmURL *window = Open(false);
+    EXPECT_EQ(window->lblNoInet->text(), QString::fromUtf8(c.line));
+    EXPECT_LE(window->lblNoInet->sizeHint().width(), window->lblNoInet->width());
+    EXPECT_TRUE(window->btnNoInet->hasFocus());
+    const QString description =
+        QAccessible::queryAccessibleInterface(window->btnNoInet)->text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith(QString::fromUtf8(c.line))) << qPrintable(description);
+    EXPECT_TRUE(description.contains(QStringLiteral("close application"))) << qPrintable(description);
+  }
+}
+
 // A window manager that keeps the focus elsewhere: the window is shown but never activated.
 class tNoActivation : public QObject {
 protected:

@@ -4,8 +4,11 @@
 #include "state/ProgramState.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
+#include "transfer/InternetProbe.h"
 #include "transfer/UrlChecks.h"
 
+#include <QSet>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +28,12 @@ TEST(UrlChecks, NormaliseUrl) {
       {"https://host/a", "https://host/a"},
       {"HTTPS://Host\\a", "HTTPS://Host/a"},
       // https only counts at the start; other schemes get the prefix.
-      {" https://host/a", "http:// https://host/a"},
+      {"see https://host/a", "http://see https://host/a"},
+      // White space that a paste brings along goes first, at both ends.
+      {" https://host/a", "https://host/a"},
+      {"\thost/a.zip\r\n", "http://host/a.zip"},
+      {"  http://host/a b.zip \n", "http://host/a b.zip"},
+      {" \t\n", "http://"},
       {"ftp://host/a", "http://ftp://host/a"},
       {"https:\\\\host", "http://https://host"}, // the scheme test sees the backslashes
       {"", "http://"},
@@ -55,6 +63,8 @@ TEST(UrlChecks, TargetNameFromUrl) {
       {"http://example.com/pub/..", ""},
       {"http://example.com/x/.", ""},
       {"http://host/.bashrc", ".bashrc"},
+      {" host/file.zip\n", "file.zip"}, // pasted with blanks and a line end
+      {"\thttp://host/dir/ ", ""},
       {"http://host/...", "..."},
       // Control characters are left out; nothing else left means no name.
       {"http://host/a\tb\x01\x1b.zip\x7f", "ab.zip"},
@@ -214,10 +224,9 @@ TEST(CheckUrlTls, HttpsPassesOnlyWithATrustedCertificate) {
 TEST(ProbeInternet, AsksTheAddressFromTheEnvironment) {
   LoopbackServer server;
   server.Answer("/", tServerAnswer::Ok("home"));
-  EXPECT_TRUE(QString::fromLatin1(kProbeUrl).startsWith("http://"));
-  EXPECT_TRUE(QString::fromLatin1(kProbeUrl).endsWith("/"));
 
   qputenv(kProbeUrlVariable, server.Url("/").toUtf8());
+  EXPECT_EQ(tInternetProbe::DefaultAddresses(), QStringList{server.Url("/")});
   InternetAvailable = false;
   ProbeInternet();
   EXPECT_TRUE(InternetAvailable);
@@ -227,6 +236,15 @@ TEST(ProbeInternet, AsksTheAddressFromTheEnvironment) {
   ProbeInternet();
   EXPECT_FALSE(InternetAvailable);
 
+  // Without it: root pages over plain http, of at least three operators.
   qunsetenv(kProbeUrlVariable);
-  EXPECT_EQ(ProbeUrl(), QString::fromLatin1(kProbeUrl));
+  const QStringList sites = tInternetProbe::DefaultAddresses();
+  QSet<QString> hosts;
+  for (const QString &site : sites) {
+    const QUrl url(site);
+    EXPECT_EQ(url.scheme(), "http") << qPrintable(site);
+    EXPECT_EQ(url.path(), "/") << qPrintable(site);
+    hosts.insert(url.host().section(QLatin1Char('.'), -2));
+  }
+  EXPECT_GE(hosts.size(), 3);
 }

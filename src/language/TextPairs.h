@@ -14,6 +14,11 @@ inline constexpr tTextPair txtClickToClose = {" click here to close |",
                                               " нажмите здесь, чтобы закрыть |"};
 inline constexpr tTextPair txtNoInternet = {"Computer is not connected to Internet",
                                             "Компьютер не подключен к Интернету"};
+// The "not connected" page's line when the probe heard a proxy say why.
+inline constexpr tTextPair txtProxyPassword = {"Not connected: proxy asks for a password",
+                                               "Нет подключения: прокси-сервер требует пароль"};
+inline constexpr tTextPair txtProxyRefused = {"Not connected: proxy refuses access",
+                                              "Нет подключения: прокси-сервер отказывает в доступе"};
 inline constexpr tTextPair txtUrlHint = {" Uniform Resource Locator |",
                                          " Унифицированный адрес ресурса |"};
 inline constexpr tTextPair txtEnterUrl = {

@@ -110,10 +110,10 @@ void TfrmURL::SetupControls() {
   SaveDialogTitle = Text(txtAssignTargetFile);
   SetControlCursor(this, 1);
   SetControlCursor(pnlNoInet, 3);
-  lblNoInet->setText(Text(txtNoInternet));
-  ShrinkToFit(lblNoInet);
+  noInetFont_ = lblNoInet->font();
   SetControlCursor(btnNoInet, 2);
   SetHint(btnNoInet, QString::fromUtf8(kExitHint));
+  ShowNoInternetReason();
   btnNoInet->move(btnNoInet->x(), pnlNoInet->height() - btnNoInet->height() - 2);
   btnNoInet->move(pnlNoInet->width() - btnNoInet->width() - 2, btnNoInet->y());
   SetControlCursor(pnlGeneralPanel, 1);
@@ -395,7 +395,9 @@ void TfrmURL::ShowWorkPage() {
 }
 
 QString TfrmURL::TypedAddress() const {
-  return cmbUrl->currentText();
+  // What is checked, named and remembered is the address without the white space that a
+  // paste brings along.
+  return cmbUrl->currentText().trimmed();
 }
 
 tCheckResult TfrmURL::CheckAddress(const QString &address) {
@@ -454,8 +456,22 @@ void TfrmURL::WatchForInternet() {
   if (!internetWatch_) {
     internetWatch_ = new tInternetWatch(limits_, this);
     connect(internetWatch_, &tInternetWatch::Answered, this, &TfrmURL::InternetReturned);
+    connect(internetWatch_, &tInternetWatch::Unanswered, this, &TfrmURL::ShowNoInternetReason);
   }
   internetWatch_->Start();
+}
+
+// The page's one line says why there is no connection where a proxy said why. A screen
+// reader hears it with the focused Exit button, as the button's description, before its hint.
+void TfrmURL::ShowNoInternetReason() {
+  const tTextPair &reason = InternetTrouble == tProbeTrouble::ProxyPassword ? txtProxyPassword
+                            : InternetTrouble == tProbeTrouble::ProxyRefused ? txtProxyRefused
+                                                                             : txtNoInternet;
+  lblNoInet->setFont(noInetFont_);
+  lblNoInet->setText(Text(reason));
+  ShrinkToFit(lblNoInet);
+  btnNoInet->setAccessibleDescription(Text(reason) + QLatin1String(". ") +
+                                      kExitHint.section(QLatin1Char('|'), 0, 0).trimmed());
 }
 
 void TfrmURL::InternetReturned() {

@@ -14,6 +14,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -81,6 +82,7 @@ public:
   // answers, InternetReturned turns to the "Work" page as if the start-up probe had passed.
   void WatchForInternet();
   void InternetReturned();
+  void ShowNoInternetReason();
 
   // Sets the save dialog up from the proposed name and LastSaveFolder: title, folder,
   // default extension, the one-entry filter and the proposed name.
@@ -141,6 +143,7 @@ private:
   void ConnectHandlers();
 
   tNetworkLimits limits_;
+  QFont noInetFont_; // the "not connected" line's design font, before it shrinks to fit
   tDownloadFlow flow_{*this, limits_};
   TWorkPage workPage_{*this};
   TLoadProgress loadProgress_{*this};

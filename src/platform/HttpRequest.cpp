@@ -3,6 +3,7 @@
 #include "platform/CertificateWatch.h"
 #include "platform/CurlHandles.h"
 #include "platform/CurlLoop.h"
+#include "platform/ProxyResolver.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -128,6 +129,12 @@ struct tHttpRequest::tImpl : tCurlClient {
   std::optional<std::uint64_t> declaredLength;
   std::uint64_t received = 0; // body bytes handed to the data handler
 
+  // The proxy decision while it runs, and the proxies of the choice not tried yet.
+  std::unique_ptr<tProxyLookup> proxyLookup;
+  QStringList proxiesLeft;
+  QByteArray proxy; // the one in use; empty: direct, or libcurl's choice from the environment
+  bool environmentProxy = true;
+
   bool declined = false;            // a handler did not want the rest
   std::exception_ptr handlerError;  // what a handler threw inside libcurl
   std::exception_ptr endError;      // the same, for the End that reports it
@@ -242,6 +249,7 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   // libcurl has finished the transfer.
   void TransferDone(CURLcode result) override {
+    if (TryNextProxy(result)) return;
     tHttpEnd end = tHttpEnd::Complete;
     cause = CauseOfStatus(statusCode, statusReason);
     if (declined) {
@@ -313,6 +321,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   }
 
   void StopTransfer() {
+    proxyLookup.reset();
     limitTimer.stop();
     answerTimer.stop();
     silenceTimer.stop();
@@ -335,6 +344,47 @@ struct tHttpRequest::tImpl : tCurlClient {
     cause = {};
     errorText[0] = '\0';
     certificates.Clear();
+  }
+
+  // The proxy decision for url: at once where the session has no desktop settings (libcurl
+  // reads the variables), else from a lookup off the GUI thread, within the request's limit.
+  bool Send(const QString &url) {
+    environmentProxy = true;
+    proxy.clear();
+    proxiesLeft.clear();
+    if (SessionProxySource() == tProxySource::Environment) return loop->Add(transfer->easy.get(), this);
+    proxyLookup = std::make_unique<tProxyLookup>(url, [this](tProxyChoice choice) {
+      proxyLookup.reset();
+      if (!choice.environment) {
+        environmentProxy = false;
+        proxiesLeft = choice.proxies;
+        // The choice's own exceptions, and no_proxy of the environment no longer.
+        curl_easy_setopt(transfer->easy.get(), CURLOPT_NOPROXY, choice.noProxy.toUtf8().constData());
+        UseNextProxy();
+      }
+      if (!loop->Add(transfer->easy.get(), this)) Finish(tHttpEnd::Failed);
+    });
+    return true;
+  }
+
+  // The next entry of the choice; "" makes the connection direct, the variables unheard.
+  void UseNextProxy() {
+    proxy = proxiesLeft.isEmpty() ? QByteArray() : proxiesLeft.takeFirst().toUtf8();
+    curl_easy_setopt(transfer->easy.get(), CURLOPT_PROXY, proxy.constData());
+  }
+
+  // A proxy of the choice that cannot be reached gives way to the next entry, within the
+  // same limit.
+  bool TryNextProxy(CURLcode result) {
+    const bool unreachable = result == CURLE_COULDNT_RESOLVE_PROXY ||
+                             result == CURLE_COULDNT_CONNECT || result == CURLE_PROXY;
+    if (!unreachable || proxy.isEmpty() || proxiesLeft.isEmpty() || statusCode != 0 || declined)
+      return false;
+    answerTimer.stop();
+    sawLocation = chunked = false;
+    length.reset();
+    UseNextProxy();
+    return loop->Add(transfer->easy.get(), this);
   }
 
   bool Configure(const QString &url, std::optional<std::chrono::milliseconds> waitLimit) {
@@ -405,7 +455,7 @@ bool tHttpRequest::Start(const QString &url, std::optional<std::chrono::millisec
     return false;
   d.transfer = std::make_unique<tTransfer>();
   d.loop = tCurlLoop::Shared();
-  if (!d.transfer->easy || !d.Configure(url, limit) || !d.loop->Add(d.transfer->easy.get(), &d)) {
+  if (!d.transfer->easy || !d.Configure(url, limit) || !d.Send(url)) {
     d.Reset();
     return false;
   }
@@ -439,6 +489,13 @@ long tHttpRequest::StatusCode() const {
 
 std::optional<std::uint64_t> tHttpRequest::DeclaredLength() const {
   return impl_->declaredLength;
+}
+
+bool tHttpRequest::ThroughProxy() const {
+  if (!impl_->environmentProxy) return !impl_->proxy.isEmpty();
+  for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
 }
 
 std::uint64_t tHttpRequest::Received() const {

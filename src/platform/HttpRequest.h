@@ -56,7 +56,8 @@ public:
 
   void SetHandlers(tHandlers handlers);
 
-  // Sends the GET (agent, no-cache headers, proxy from the environment, redirects followed
+  // Sends the GET (agent, no-cache headers, the proxy that the desktop's settings or the
+  // environment choose for the address (see ProxyResolver.h), redirects followed
   // with the cookies that their hops set, TLS verified). With a limit, the final answer's
   // headers must come within that time (name lookup and connection included), else the
   // request ends TimedOut. False, and no End, when the request cannot be made.
@@ -78,6 +79,9 @@ public:
   // The body length that the final answer declares: its Content-Length when valid, and 0
   // for an answer that has no body by definition (204, 304).
   std::optional<std::uint64_t> DeclaredLength() const;
+  // Whether the request goes (or went) through a proxy: the desktop's, or one that the
+  // environment names.
+  bool ThroughProxy() const;
   // Body bytes received so far.
   std::uint64_t Received() const;
   // Why the request failed, once it has ended: the transport's failure, the bound that ran

@@ -5,6 +5,7 @@
 
 QString LogPath;
 bool InternetAvailable = false;
+tProbeTrouble InternetTrouble = tProbeTrouble::None;
 bool MainWindowActivated = false;
 bool UrlChangeBusy = false;
 QString LastSaveFolder;

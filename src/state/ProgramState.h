@@ -11,6 +11,14 @@
 
 extern QString LogPath;          // executable's full path with the extension ".log"
 extern bool InternetAvailable;   // answer of the start-up probe
+
+// Why a probe found no connection, where a proxy said why.
+enum class tProbeTrouble : std::uint8_t {
+  None,
+  ProxyPassword, // a proxy asked for a password (407)
+  ProxyRefused,  // a proxy refused the sites (403)
+};
+extern tProbeTrouble InternetTrouble; // of the last probe
 extern bool MainWindowActivated; // true from the main window's first activation until it closes
 extern bool UrlChangeBusy;       // true while the URL box's change handler runs
 extern QString LastSaveFolder;   // folder of the last chosen file, with a trailing '/'

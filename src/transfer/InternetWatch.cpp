@@ -1,12 +1,11 @@
 #include "transfer/InternetWatch.h"
 
-#include "transfer/UrlChecks.h"
-
 #include <QNetworkInformation>
 
 tInternetWatch::tInternetWatch(const tNetworkLimits &limits, QObject *parent)
-    : QObject(parent), limits_(limits) {
+    : QObject(parent), limits_(limits), probe_(limits) {
   connect(&interval_, &QTimer::timeout, this, &tInternetWatch::ProbeNow);
+  connect(&probe_, &tInternetProbe::Finished, this, &tInternetWatch::ProbeEnded);
 }
 
 tInternetWatch::~tInternetWatch() = default;
@@ -24,25 +23,22 @@ void tInternetWatch::Start() {
 }
 
 void tInternetWatch::ProbeNow() {
-  if (!watching_ || request_) return;
-  request_ = std::make_unique<tHttpRequest>();
-  request_->SetResponseTimeout(limits_.response);
-  // The headers tell all; the body is not read.
-  request_->SetHandlers({[] { return false; }, {}, [this](tHttpEnd) { ProbeEnded(); }});
-  if (!request_->Start(NormaliseUrl(ProbeUrl()), limits_.probe)) request_.reset();
+  if (!watching_ || probe_.IsRunning()) return;
+  probe_.Start();
 }
 
 void tInternetWatch::Stop() {
   watching_ = false;
   interval_.stop();
-  request_.reset();
+  probe_.Stop();
 }
 
-void tInternetWatch::ProbeEnded() {
-  const bool answered = IsAcceptedStatus(request_->StatusText());
-  request_.reset();
-  if (answered) {
+void tInternetWatch::ProbeEnded(bool connected) {
+  if (connected) {
     Stop();
     emit Answered();
+    return;
   }
+  InternetTrouble = probe_.Trouble();
+  emit Unanswered();
 }

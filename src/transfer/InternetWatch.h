@@ -1,11 +1,11 @@
-// Looks again and again whether the probe address answers, without ever blocking: while the
-// main window says that there is no connection, it notices when the network is back.
-// Besides the interval, a change of reachability that the system reports starts a probe.
-// Each probe runs as the start-up probe does (same address, same time limit), from the event
-// loop, so the window stays as responsive as when idle.
+// Looks again and again whether the probe (tInternetProbe) finds a connection, without ever
+// blocking: while the main window says that there is no connection, it notices when the
+// network is back. Besides the interval, a change of reachability that the system reports
+// starts a probe. Each probe runs as the start-up probe does (same addresses, same time
+// limit), from the event loop, so the window stays as responsive as when idle.
 #pragma once
 
-#include "platform/HttpRequest.h"
+#include "transfer/InternetProbe.h"
 
 #include <QObject>
 #include <QTimer>
@@ -27,15 +27,17 @@ public:
   bool IsWatching() const { return watching_; }
 
 signals:
-  // The probe address answered with a passing status. The watch has stopped.
+  // The probe found a connection. The watch has stopped.
   void Answered();
+  // A probe found none; InternetTrouble says what a proxy said.
+  void Unanswered();
 
 private:
-  void ProbeEnded();
+  void ProbeEnded(bool connected);
 
   tNetworkLimits limits_;
   bool watching_ = false;
   bool reachabilityHeard_ = false; // listening to the system's reachability reports
   QTimer interval_;
-  std::unique_ptr<tHttpRequest> request_; // the probe that runs, if any
+  tInternetProbe probe_;
 };

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <utility>
 
-QString NormaliseUrl(const QString &text) {
+QString NormaliseUrl(const QString &typed) {
+  // A pasted address often carries a blank or a line end around it; neither belongs to it.
+  const QString text = typed.trimmed();
   const bool keep = text.toLower().contains(QLatin1String(kSchemePrefix)) ||
                     text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
   QString url = keep ? text : QLatin1String(kSchemePrefix) + text;
@@ -58,17 +60,6 @@ bool CheckUrl(const QString &text, const tNetworkLimits &limits) {
 
 bool IsAcceptedStatus(const QString &status) {
   return status == QLatin1String("200") || status == QLatin1String("302");
-}
-
-QString ProbeUrl() {
-  const QString fromEnvironment = qEnvironmentVariable(kProbeUrlVariable);
-  return fromEnvironment.isEmpty() ? QString::fromLatin1(kProbeUrl) : fromEnvironment;
-}
-
-void ProbeInternet(const tNetworkLimits &limits) {
-  tUrlCheck probe;
-  probe.Run(ProbeUrl(), limits.probe, limits.response);
-  InternetAvailable = IsAcceptedStatus(probe.StatusText());
 }
 
 namespace {
@@ -131,7 +122,7 @@ QString ShortenedName(const QString &name, qsizetype maxBytes) {
 } // namespace
 
 QString TargetNameFromUrl(const QString &text) {
-  if (text.isEmpty()) return {};
+  if (text.trimmed().isEmpty()) return {};
   const QString url = NormaliseUrl(text);
   if (url.endsWith(QLatin1Char('/'))) return {};
   const QStringList pieces = url.split(QLatin1Char('/'), Qt::KeepEmptyParts);

@@ -13,13 +13,12 @@
 
 // The scheme that the operations put in front of an address and recognise in it.
 inline constexpr const char *kSchemePrefix = "http://";
-// The root page that the start-up probe asks for, unless TARVEL_PROBE_URL names another.
-inline constexpr const char *kProbeUrl = "http://www.google.com/";
-// The environment variable that replaces the probe address.
+// The environment variable that replaces the probe's addresses (see InternetProbe.h).
 inline constexpr const char *kProbeUrlVariable = "TARVEL_PROBE_URL";
 
-// Puts "http://" in front unless the text already holds it (any case) or starts with
-// "https://" (any case); turns every backslash into a slash.
+// Drops white space (blanks, tabs, line ends) at both ends; then puts "http://" in front
+// unless the text already holds it (any case) or starts with "https://" (any case), and turns
+// every backslash into a slash.
 QString NormaliseUrl(const QString &text);
 
 // One check of an address: a request that asks for the headers only, and the local event
@@ -56,12 +55,6 @@ bool CheckUrl(const QString &text, const tNetworkLimits &limits = {});
 
 // The statuses that pass the start-up probe: "200" and "302" (a server answered).
 bool IsAcceptedStatus(const QString &status);
-
-// The probe address: TARVEL_PROBE_URL when set and not empty, else kProbeUrl.
-QString ProbeUrl();
-
-// InternetAvailable := CheckUrl(ProbeUrl()), within limits.probe; waits as CheckUrl does.
-void ProbeInternet(const tNetworkLimits &limits = {});
 
 // The longest file name, in bytes of UTF-8, that the file systems take.
 inline constexpr qsizetype kMaxFileNameBytes = 255;

@@ -1,0 +1,302 @@
+// Which proxy a request goes through, for the desktop's settings and the environment. Two
+// loopback servers stand in for forward proxies (a proxy is asked for the whole address, so
+// the request they record names the host asked); a third is the "near" server that must be
+// reached directly. GNOME's settings go through GSettings into a keyfile in the test's own
+// configuration folder, KDE's into its kioslaverc; PAC files are served on loopback and run
+// by glib-pacrunner on a private session bus (skipped when it is not installed).
+#include "platform/ProxyResolver.h"
+#include "support/LoopbackServer.h"
+#include "transfer/UrlChecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+#undef signals
+#include <gio/gio.h>
+
+namespace {
+
+// A host that only a proxy can reach: it never resolves, and no case asks for it directly.
+constexpr const char *kFarUrl = "http://far.invalid/file";
+constexpr const char *kPacRunner = "/usr/libexec/glib-pacrunner";
+
+QByteArray PortOf(const QString &url) {
+  return url.section(QLatin1Char(':'), 2).section(QLatin1Char('/'), 0, 0).toLatin1();
+}
+
+class ProxyTest : public testing::Test {
+protected:
+  static constexpr const char *kVariables[] = {"http_proxy",         "https_proxy", "all_proxy",
+                                               "ALL_PROXY",          "no_proxy",    "NO_PROXY",
+                                               "XDG_CURRENT_DESKTOP"};
+
+  static void SetUpTestSuite() {
+    // Before GLib reads either: the settings live in this folder alone.
+    config_ = new QTemporaryDir;
+    qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    StartPacRunner();
+  }
+
+  static void TearDownTestSuite() {
+    for (QProcess *process : {pacRunner_, bus_}) {
+      if (!process) continue;
+      process->kill();
+      process->waitForFinished();
+      delete process;
+    }
+    pacRunner_ = bus_ = nullptr;
+    delete config_;
+  }
+
+  // A private session bus, and glib-pacrunner on it.
+  static void StartPacRunner() {
+    if (!QFile::exists(kPacRunner) ||
+        QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+      return;
+    bus_ = new QProcess;
+    bus_->start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=" SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address")});
+    if (!bus_->waitForReadyRead(20000)) return;
+    const QByteArray address = bus_->readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    pacRunner_ = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "NO_PROXY"})
+      environment.remove(QString::fromLatin1(name));
+    pacRunner_->setProcessEnvironment(environment);
+    pacRunner_->start(QString::fromLatin1(kPacRunner), {});
+    // Ready once it owns its name on the bus.
+    GError *error = nullptr;
+    GDBusConnection *connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!connection) {
+      g_clear_error(&error);
+      return;
+    }
+    for (int attempt = 0; attempt < 200 && !pacRunnerReady_; ++attempt) {
+      GVariant *answer = g_dbus_connection_call_sync(
+          connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "NameHasOwner", g_variant_new("(s)", "org.gtk.GLib.PACRunner"), G_VARIANT_TYPE("(b)"),
+          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      if (answer) {
+        gboolean owned = FALSE;
+        g_variant_get(answer, "(b)", &owned);
+        g_variant_unref(answer);
+        pacRunnerReady_ = owned;
+      }
+      if (!pacRunnerReady_) QThread::msleep(50);
+    }
+    g_object_unref(connection);
+  }
+
+  void SetUp() override {
+    near_.Answer("/file", tServerAnswer::Ok("near"));
+    for (LoopbackServer *proxy : {&proxyA_, &proxyB_}) {
+      proxy->Answer(kFarUrl, tServerAnswer::Ok("proxied"));
+      proxy->Answer(near_.Url("/file").toUtf8(), tServerAnswer::Ok("proxied"));
+    }
+    saved_ = QProcessEnvironment::systemEnvironment();
+  }
+
+  // No proxy anywhere: none in the environment, GNOME's mode "none", no kioslaverc.
+  static void Clear() {
+    for (const char *name : kVariables)
+      qunsetenv(name);
+    GnomeMode("none");
+    QFile::remove(config_->filePath(QStringLiteral("kioslaverc")));
+  }
+
+  void TearDown() override {
+    for (const char *name : kVariables) {
+      const QString value = saved_.value(QString::fromLatin1(name));
+      if (saved_.contains(QString::fromLatin1(name)))
+        qputenv(name, value.toUtf8());
+      else
+        qunsetenv(name);
+    }
+  }
+
+  // Who answered the check of url: "A", "B" (the proxies), "direct" or "none".
+  QString Via(const QString &url) {
+    const qsizetype before[] = {proxyA_.Requests().size(), proxyB_.Requests().size(),
+                                near_.Requests().size()};
+    if (!CheckUrl(url)) return QStringLiteral("none");
+    if (proxyA_.Requests().size() > before[0]) return QStringLiteral("A");
+    if (proxyB_.Requests().size() > before[1]) return QStringLiteral("B");
+    if (near_.Requests().size() > before[2]) return QStringLiteral("direct");
+    return QStringLiteral("none");
+  }
+
+  QString ProxyUrl(const LoopbackServer &proxy) const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(proxy.Port());
+  }
+
+  static void GnomeMode(const char *mode) {
+    GSettings *settings = g_settings_new("org.gnome.system.proxy");
+    g_settings_set_string(settings, "mode", mode);
+    g_object_unref(settings);
+    g_settings_sync();
+  }
+
+  // GNOME's manual proxy for http, and the hosts that go around it.
+  static void GnomeManual(std::uint16_t port, const std::vector<const char *> &ignore) {
+    GSettings *http = g_settings_new("org.gnome.system.proxy.http");
+    g_settings_set_string(http, "host", "127.0.0.1");
+    g_settings_set_int(http, "port", port);
+    g_object_unref(http);
+    std::vector<const char *> hosts = ignore;
+    hosts.push_back(nullptr);
+    GSettings *proxy = g_settings_new("org.gnome.system.proxy");
+    g_settings_set_strv(proxy, "ignore-hosts", hosts.data());
+    g_object_unref(proxy);
+    GnomeMode("manual");
+  }
+
+  static void GnomeAuto(const QString &pacUrl) {
+    GSettings *proxy = g_settings_new("org.gnome.system.proxy");
+    g_settings_set_string(proxy, "autoconfig-url", pacUrl.toUtf8().constData());
+    g_object_unref(proxy);
+    GnomeMode("auto");
+  }
+
+  static void Kde(const QString &group) {
+    QFile file(config_->filePath(QStringLiteral("kioslaverc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nsomething=else\n\n[Proxy Settings]\n" + group.toUtf8());
+  }
+
+  // A PAC file on the near server: far.invalid through a proxy that cannot be reached, then
+  // through B; everything else direct.
+  QString ServePac() {
+    const QByteArray script = "function FindProxyForURL(url, host) {\n"
+                              "  if (host == \"far.invalid\")\n"
+                              "    return \"PROXY 127.0.0.1:" +
+                              PortOf(LoopbackServer::RefusedUrl()) +
+                              "; PROXY 127.0.0.1:" + QByteArray::number(proxyB_.Port()) +
+                              "\";\n"
+                              "  return \"DIRECT\";\n"
+                              "}\n";
+    near_.Answer("/proxy.pac", tServerAnswer::Ok(script));
+    return near_.Url("/proxy.pac");
+  }
+
+  LoopbackServer near_, proxyA_, proxyB_;
+  QProcessEnvironment saved_;
+  static inline QTemporaryDir *config_ = nullptr;
+  static inline QProcess *bus_ = nullptr;
+  static inline QProcess *pacRunner_ = nullptr;
+  static inline bool pacRunnerReady_ = false;
+};
+
+TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
+  const QString near = near_.Url("/file");
+  const QString proxyA = ProxyUrl(proxyA_);
+  const QString portB = QString::number(proxyB_.Port());
+  struct tCase {
+    const char *name;
+    const char *desktop;
+    std::function<void()> settings;
+    QString url;
+    const char *expected;
+  };
+  const tCase cases[] = {
+      {"environment", "", [&] { qputenv("http_proxy", proxyA.toUtf8()); }, kFarUrl, "A"},
+      {"environment, no_proxy", "",
+       [&] {
+         qputenv("http_proxy", proxyA.toUtf8());
+         qputenv("no_proxy", "127.0.0.1");
+       },
+       near, "direct"},
+      {"no desktop: GNOME's settings unheard", "",
+       [&] {
+         GnomeManual(proxyB_.Port(), {});
+         qputenv("http_proxy", proxyA.toUtf8());
+       },
+       kFarUrl, "A"},
+      {"GNOME none: the environment", "GNOME", [&] { qputenv("http_proxy", proxyA.toUtf8()); },
+       kFarUrl, "A"},
+      {"GNOME manual wins over the environment", "ubuntu:GNOME",
+       [&] {
+         GnomeManual(proxyB_.Port(), {"localhost"});
+         qputenv("http_proxy", proxyA.toUtf8());
+       },
+       kFarUrl, "B"},
+      {"GNOME manual, no_proxy of the environment unheard", "GNOME",
+       [&] {
+         GnomeManual(proxyB_.Port(), {});
+         qputenv("no_proxy", "127.0.0.1");
+       },
+       near, "B"},
+      {"GNOME ignore-hosts", "GNOME", [&] { GnomeManual(proxyB_.Port(), {"127.0.0.0/8"}); }, near,
+       "direct"},
+      {"KDE manual", "KDE", [&] { Kde("ProxyType=1\nhttpProxy=http://127.0.0.1 " + portB + "\n"); },
+       kFarUrl, "B"},
+      {"KDE manual with a colon, NoProxyFor", "KDE",
+       [&] {
+         Kde("ProxyType=1\nhttpProxy[$e]=127.0.0.1:" + portB +
+             "\nNoProxyFor=localhost,127.0.0.1\n");
+       },
+       near, "direct"},
+      {"KDE none: the environment", "KDE",
+       [&] {
+         Kde("ProxyType=0\nhttpProxy=http://127.0.0.1 " + portB + "\n");
+         qputenv("http_proxy", proxyA.toUtf8());
+       },
+       kFarUrl, "A"},
+      {"KDE environment", "KDE",
+       [&] {
+         Kde("ProxyType=4\nhttpProxy=http_proxy\n");
+         qputenv("http_proxy", proxyA.toUtf8());
+       },
+       kFarUrl, "A"},
+      {"KDE session: GNOME's settings unheard", "KDE",
+       [&] {
+         GnomeManual(proxyB_.Port(), {});
+         qputenv("http_proxy", proxyA.toUtf8());
+       },
+       kFarUrl, "A"},
+  };
+  for (const tCase &c : cases) {
+    Clear();
+    if (*c.desktop) qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    c.settings();
+    EXPECT_EQ(Via(c.url).toStdString(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ProxyTest, PacScriptsRunInThePacRunner) {
+  if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
+  const QString pac = ServePac();
+  const QString near = near_.Url("/file");
+  struct tCase {
+    const char *name;
+    const char *desktop;
+    std::function<void()> settings;
+    QString url;
+    const char *expected;
+  };
+  const tCase cases[] = {
+      // The first entry cannot be reached: the second carries the request.
+      {"GNOME auto, second entry", "GNOME", [&] { GnomeAuto(pac); }, kFarUrl, "B"},
+      {"GNOME auto, DIRECT", "GNOME", [&] { GnomeAuto(pac); }, near, "direct"},
+      {"KDE script", "KDE", [&] { Kde("ProxyType=2\nProxy Config Script=" + pac + "\n"); }, kFarUrl,
+       "B"},
+      {"KDE script, DIRECT", "KDE", [&] { Kde("ProxyType=2\nProxy Config Script=" + pac + "\n"); },
+       near, "direct"},
+  };
+  for (const tCase &c : cases) {
+    Clear();
+    qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    c.settings();
+    EXPECT_EQ(Via(c.url).toStdString(), c.expected) << c.name;
+  }
+}
+
+} // namespace
