@@ -16,6 +16,7 @@
 #include "mainwindow/FrmURL.h"
 #include "mainwindow/SaveDialog.h"
 #include "mainwindow/TextLabel.h"
+#include "mainwindow/WorkPage.h"
 #include "startup/FrmLoading.h"
 #include "state/GuiState.h"
 #include "state/ProgramState.h"
@@ -427,7 +428,7 @@ TEST_F(MainWindowTest, TheBoxHintShowsAnAddressWiderThanTheBox) {
   EXPECT_EQ(box->toolTip(), QString());
 
   QString wide = QStringLiteral("host/");
-  while (TfrmURL::TextWidthOf(wide, box->font()) + 7 <= box->width())
+  while (TWorkPage::TextWidthOf(wide, box->font()) + 7 <= box->width())
     wide += QStringLiteral("long");
   box->lineEdit()->clear();
   QTest::keyClicks(box, wide);
@@ -488,7 +489,10 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCheckStartsNoSecondDownload) {
     answer.ClickButton(QStringLiteral("Close"));
     QTimer::singleShot(0, press);
     press();
-    QTest::qWait(300); // room for a second run to show itself
+    // Whatever input is still queued is handled now: a second run would start here, and
+    // it would ask the server and open its message before returning.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(server_.Requests().size() - before, 1);
     ASSERT_EQ(answer.Seen().size(), 1u);
     EXPECT_EQ(answer.Seen()[0].text, kWrongUrl);
