@@ -7,6 +7,7 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -64,4 +65,8 @@ void PlayBeep(std::uint8_t kind) {
       QApplication::beep();
   } catch (...) {
   }
+}
+
+void Pause(std::uint32_t milliseconds) {
+  QThread::msleep(milliseconds);
 }

@@ -1,4 +1,4 @@
-// Wave clips embedded in the program and system beeps.
+// Wave clips embedded in the program, system beeps and a plain pause.
 #pragma once
 
 #include <QString>
@@ -10,3 +10,5 @@
 bool PlaySoundResource(const QString &name);
 // Kinds 0 to 5 (bit 7 ignored): simple, asterisk, exclamation, hand, question, default.
 void PlayBeep(std::uint8_t kind);
+// Suspends the calling thread; window messages are not processed meanwhile.
+void Pause(std::uint32_t milliseconds);
