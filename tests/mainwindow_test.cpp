@@ -135,6 +135,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ProgramTitle = QStringLiteral("Tarvel"); // as start-up sets it
     ASSERT_TRUE(folder_.isValid());
     LastSaveFolder = folder_.path() + QLatin1Char('/');
     StopRequested = false;
@@ -356,7 +357,6 @@ TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionOrBorderDouble
 // dialog and its question under the dialog's title, the About window under its own.
 TEST_F(MainWindowTest, WindowsCarryTheirDesignTitlesOnTheDesktop) {
   server_.Answer("/t.bin", tServerAnswer::Ok("x"));
-  ProgramTitle = QStringLiteral("Tarvel");
   TfrmURL *window = Open();
   EXPECT_EQ(DesktopTitle(window), QStringLiteral("Tarvel"));
 
