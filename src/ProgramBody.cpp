@@ -42,6 +42,14 @@ static void WaitUntilShown(const QPointer<QWidget> &window, std::chrono::millise
   QCoreApplication::processEvents();
 }
 
+void WireMainWindow(QCoreApplication &application, TfrmURL *mainWindow) {
+  frmURL = mainWindow;
+  QObject::connect(mainWindow, &QObject::destroyed, &application,
+                   [] { QCoreApplication::exit(0); });
+  auto *endSignals = new tEndSignals(&application);
+  QObject::connect(endSignals, &tEndSignals::Received, mainWindow, &TfrmURL::EndNow);
+}
+
 int RunProgram(TApplication &application, const QString &guardName, const QString &address) {
   // The handler lives for the run only: what breaks after the message loop takes the stock
   // report.
@@ -84,13 +92,7 @@ int RunProgram(TApplication &application, const QString &guardName, const QStrin
     // 10. The main window, created through the application; its creation handler
     // runs here. Closing frees it, and its end ends the message loop.
     auto *mainWindow = new TfrmURL();
-    frmURL = mainWindow;
-    QObject::connect(mainWindow, &QObject::destroyed, &application,
-                     [] { QCoreApplication::exit(0); });
-    // A signal (SIGTERM, SIGINT, SIGHUP) or the session's end stops a running transfer as
-    // Stop answered Yes and ends the program with code 0, without a question.
-    auto *endSignals = new tEndSignals(&application);
-    QObject::connect(endSignals, &tEndSignals::Received, mainWindow, &TfrmURL::EndNow);
+    WireMainWindow(application, mainWindow);
     mainWindow->show();
     mainWindow->activateWindow();
     if (!address.isEmpty()) mainWindow->EnterAddress(address);

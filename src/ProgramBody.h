@@ -3,7 +3,9 @@
 
 #include <QString>
 
+class QCoreApplication;
 class TApplication;
+class TfrmURL;
 
 // The name of the marker that keeps a second copy from starting.
 inline constexpr const char *kGuardName = "One_Instalation_Program_Tarvel_01_May_2013";
@@ -14,3 +16,8 @@ inline constexpr const char *kGuardName = "One_Instalation_Program_Tarvel_01_May
 // start-up with kExitAfterException.
 int RunProgram(TApplication &application, const QString &guardName,
                const QString &address = QString());
+
+// Makes mainWindow the program's main window and ties the run to it: its end ends the message
+// loop with 0, and a signal (SIGTERM, SIGINT, SIGHUP) or the session's end stops a running
+// transfer as Stop answered Yes and ends the program, without a question.
+void WireMainWindow(QCoreApplication &application, TfrmURL *mainWindow);

@@ -4,6 +4,7 @@
 #include "kit/CycleBar.h"
 #include "kit/FocusReturn.h"
 #include "kit/Fonts.h"
+#include "kit/EventPace.h"
 #include "kit/Gauge.h"
 #include "kit/GradientCaption.h"
 #include "kit/KitAccessible.h"
@@ -169,11 +170,11 @@ TEST_F(AccessTest, GaugeIsAProgressBarThatTellsItsPercentageAtAReadersPace) {
   EXPECT_EQ(value->currentValue().toInt(), 37);
   EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("37%"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return told().back() == 37; }, 5000));
-  // A move within the same percentage tells nothing, however long after.
-  QTest::qWait(1100);
+  // A move within the same percentage tells nothing, however long after: a wrong event would
+  // come when the interval after the last one is over, and nothing else marks that moment.
   const std::size_t before = told().size();
   gauge.SetProgress(375);
-  QTest::qWait(1100);
+  QTest::qWait(kSpokenIntervalMs + 100);
   EXPECT_EQ(told().size(), before);
 }
 

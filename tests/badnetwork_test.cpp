@@ -219,9 +219,11 @@ TEST(InternetWatch, TheOfflinePageTurnsToWorkWhenTheProbeAddressAnswers) {
   EXPECT_TRUE(window->pnlDownload->isHidden());
   EXPECT_EQ(QApplication::focusWidget(), window->cmbUrl);
 
-  const int seen = probes();
-  QTest::qWait(600); // three intervals: no probe once the network is back
-  EXPECT_EQ(probes(), seen);
+  // No probe once the network is back: the watch has stopped, so neither its interval nor a
+  // report of the system's network starts one.
+  const auto *watch = window->findChild<tInternetWatch *>();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_FALSE(watch->IsWatching());
 
   delete window.data();
   qputenv(kProbeUrlVariable, probeUrl);

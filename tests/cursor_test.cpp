@@ -287,10 +287,11 @@ TEST_F(CursorSet, AnimatedNumberCyclesOnItsControlAndLetsGoOfADeadOne) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return control.cursor() != first; }, 5000));
   EXPECT_EQ(control.cursor(), CursorOfNumber(6));
   EXPECT_EQ(control.cursor().hotSpot(), QPoint(12, 12));
-  // A control moved to a static number keeps that cursor.
+  // A control moved to a static number keeps that cursor when the animation steps on.
   SetControlCursor(&control, 2);
   const QCursor hand = control.cursor();
-  QTest::qWait(200);
+  const QCursor moving = CursorOfNumber(6);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CursorOfNumber(6) != moving; }, 5000));
   EXPECT_EQ(control.cursor(), hand);
 }
 
@@ -304,7 +305,9 @@ TEST_F(CursorSet, AnimationRestsWhileNoControlIsOnTheScreen) {
     const QCursor at = control->cursor();
     return QTest::qWaitFor([&] { return control->cursor() != at; }, wait);
   };
-  EXPECT_FALSE(steps(300)); // never shown yet
+  // A resting animation shows itself only by not stepping: three steps of 50 ms go by.
+  constexpr int kThreeSteps = 150;
+  EXPECT_FALSE(steps(kThreeSteps)); // never shown yet
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(steps(5000));
@@ -316,8 +319,8 @@ TEST_F(CursorSet, AnimationRestsWhileNoControlIsOnTheScreen) {
   for (const auto &[what, hideAndShow] : ways) {
     SCOPED_TRACE(what);
     hideAndShow.first();
-    QTest::qWait(100); // a step already due may still come
-    EXPECT_FALSE(steps(300));
+    steps(kThreeSteps); // the step already due comes, then none
+    EXPECT_FALSE(steps(kThreeSteps));
     hideAndShow.second();
     EXPECT_TRUE(steps(5000));
   }

@@ -1,12 +1,12 @@
-// The main window as the program runs it, ended from outside during a transfer: downloads
+// The main window as the program runs it (wired by the program body itself), ended from
+// outside during a transfer: downloads
 // <url> into <target> (no save dialog), prints "held" once <held> bytes are in, and then
 // waits to be ended. With "quit" as the last argument it ends itself the way the desktop
 // session does, with the application's Quit event; with "question" it presses Stop and
 // prints "held" once the Stop question is open. Exits with the message loop's code.
 // Usage: end_helper <url> <target> <held> [quit|question]
+#include "ProgramBody.h"
 #include "mainwindow/FrmURL.h"
-#include "platform/EndSignals.h"
-#include "state/GuiState.h"
 #include "state/ProgramState.h"
 #include "support/ChosenTargetWindow.h"
 
@@ -23,10 +23,7 @@ int main(int argc, char **argv) {
   QApplication application(argc, argv);
   InternetAvailable = true;
   auto *window = new tChosenTargetWindow(QString::fromLocal8Bit(argv[2]));
-  frmURL = window;
-  QObject::connect(window, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
-  auto *endSignals = new tEndSignals(&application);
-  QObject::connect(endSignals, &tEndSignals::Received, window, &TfrmURL::EndNow);
+  WireMainWindow(application, window);
   window->show();
   window->cmbUrl->setEditText(QString::fromLocal8Bit(argv[1]));
 

@@ -121,10 +121,10 @@ TEST(SecretPanelTest, ScrollsCycledWhileActive) {
 
   panel.SetActive(false);
   const int offset = panel.Offset();
-  QTest::qWait(30);
-  EXPECT_EQ(panel.Offset(), offset);
   EXPECT_FALSE(panel.Active());
   EXPECT_FALSE(panel.Moving());
+  QTest::qWait(30); // an absence: at 1 ms a step, thirty steps would have come meanwhile
+  EXPECT_EQ(panel.Offset(), offset);
 }
 
 // No timer runs while nobody can see the panel: its window minimised or hidden, or
@@ -155,7 +155,7 @@ TEST(SecretPanelTest, RestsWhileUnseenAndGoesOnWhereItStood) {
     EXPECT_TRUE(panel->Active());
     const int offset = panel->Offset();
     const int line = panel->CurrentLine();
-    QTest::qWait(50);
+    QTest::qWait(50); // an absence: at 1 ms a step, fifty steps would have come meanwhile
     EXPECT_EQ(panel->Offset(), offset);
     hideAndShow.second();
     EXPECT_TRUE(panel->Moving());
@@ -255,7 +255,9 @@ TEST(CaptionTest, IconOpensTheMenuOnAClickAndAboutOnADoubleClick) {
   // Through the window system's mouse events, which make the double click.
   QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, onIcon);
   EXPECT_EQ(abouts, 1);
-  QTest::qWait(2 * QApplication::doubleClickInterval());
+  // An absence: the menu would open when the first click's delay is over, which nothing else
+  // marks.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
   EXPECT_FALSE(menu->isVisible());
 
   QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(150, 10));

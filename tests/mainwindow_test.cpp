@@ -16,6 +16,7 @@
 #include "mainwindow/FrmURL.h"
 #include "mainwindow/SaveDialog.h"
 #include "mainwindow/TextLabel.h"
+#include "mainwindow/WorkPage.h"
 #include "startup/FrmLoading.h"
 #include "state/GuiState.h"
 #include "state/ProgramState.h"
@@ -137,6 +138,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ProgramTitle = QStringLiteral("Tarvel"); // as start-up sets it
     ASSERT_TRUE(folder_.isValid());
     LastSaveFolder = folder_.path() + QLatin1Char('/');
     UrlChangeBusy = false;
@@ -388,7 +390,6 @@ TEST_F(MainWindowTest, AboutOpensFromF1TheSystemCommandAndACaptionOrBorderDouble
 // dialog and its question under the dialog's title, the About window under its own.
 TEST_F(MainWindowTest, WindowsCarryTheirDesignTitlesOnTheDesktop) {
   server_.Answer("/t.bin", tServerAnswer::Ok("x"));
-  ProgramTitle = QStringLiteral("Tarvel");
   TfrmURL *window = Open();
   EXPECT_EQ(DesktopTitle(window), QStringLiteral("Tarvel"));
 
@@ -460,7 +461,7 @@ TEST_F(MainWindowTest, TheBoxHintShowsAnAddressWiderThanTheBox) {
   EXPECT_EQ(box->toolTip(), QString());
 
   QString wide = QStringLiteral("host/");
-  while (TfrmURL::TextWidthOf(wide, box->font()) + 7 <= box->width())
+  while (TWorkPage::TextWidthOf(wide, box->font()) + 7 <= box->width())
     wide += QStringLiteral("long");
   box->lineEdit()->clear();
   QTest::keyClicks(box, wide);
@@ -521,7 +522,10 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCheckStartsNoSecondDownload) {
     answer.ClickButton(QStringLiteral("Close"));
     QTimer::singleShot(0, press);
     press();
-    QTest::qWait(300); // room for a second run to show itself
+    // Whatever input is still queued is handled now: a second run would start here, and
+    // it would ask the server and open its message before returning.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(server_.Requests().size() - before, 1);
     ASSERT_EQ(answer.Seen().size(), 1u);
     EXPECT_EQ(answer.Seen()[0].text, kWrongUrl + kNotFound);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDBusConnection>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
@@ -115,6 +116,16 @@ protected:
     return QTest::qWaitFor([&] { return service_->notices.size() >= count; }, 10000) &&
            service_->notices.size() == count;
   }
+  // Nothing more reaches the service: a notice sent now is the next to arrive, since the bus
+  // keeps the order of one connection's messages.
+  bool NothingMoreArrives() {
+    const std::size_t count = service_->notices.size();
+    if (!SendDesktopNotification(QStringLiteral("marker"), QString()) || !Received(count + 1))
+      return false;
+    const bool next = service_->notices.back().summary == QStringLiteral("marker");
+    service_->notices.pop_back();
+    return next;
+  }
 
   static inline QProcess *daemon_ = nullptr;
   static inline QTemporaryDir *data_ = nullptr;
@@ -122,11 +133,25 @@ protected:
   std::unique_ptr<tStandInService> service_;
 };
 
+// Without a service the notices are dropped and nothing of the failed question is kept: a
+// service that comes later is asked for its capabilities and gets the next notice alone.
 TEST_F(NotificationTest, NothingFailsWithoutAService) {
+  ForgetNotificationCapabilities();
   QWidget window;
   EXPECT_TRUE(SendDesktopNotification(QStringLiteral("Download complete"), QStringLiteral("a")));
   EXPECT_TRUE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/a.zip")));
-  QTest::qWait(200); // the bus's refusal arrives and is dropped
+  // The bus answers a connection's calls in order: once it has said that no service is
+  // there, its refusal of the question asked before is in, and the events hand it on.
+  EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+      QStringLiteral("org.freedesktop.Notifications")));
+  QCoreApplication::processEvents();
+
+  StartService();
+  EXPECT_TRUE(SendDesktopNotification(QStringLiteral("Download stopped"), QStringLiteral("b")));
+  ASSERT_TRUE(Received(1));
+  EXPECT_EQ(service_->notices[0].summary, QStringLiteral("Download stopped"));
+  EXPECT_EQ(service_->notices[0].body, QStringLiteral("b"));
+  EXPECT_EQ(service_->capabilityQuestions, 1);
 }
 
 // Sent when another window is active, with the end and the file name (markup escaped);
@@ -160,8 +185,7 @@ TEST_F(NotificationTest, SentOnlyWhenTheUserIsNotLooking) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   ASSERT_FALSE(QAccessible::isActive());
   EXPECT_FALSE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/b.zip")));
-  QTest::qWait(300);
-  EXPECT_EQ(service_->notices.size(), std::size(cases));
+  EXPECT_TRUE(NothingMoreArrives());
 }
 
 // The body is markup only for a service that says it reads markup; the capabilities are
@@ -227,8 +251,7 @@ TEST_F(NotificationTest, TheDownloadFlowAnnouncesItsEnd) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   window->cmbUrl->setEditText(server.Url("/f.bin"));
   window->btnDownloadClick(nullptr);
-  QTest::qWait(300);
-  EXPECT_EQ(service_->notices.size(), 1u);
+  EXPECT_TRUE(NothingMoreArrives());
   delete window;
 }
 

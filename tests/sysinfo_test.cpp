@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 TEST(SystemInfo, ProcessorTypeTable) {
@@ -56,11 +57,18 @@ TEST(SystemInfo, CpuInfoGivesCountNameAndFloatingPointUnit) {
   }
 }
 
+// On this machine: as many processors as are online, a name (x86 kernels always give one)
+// and the floating-point unit that every x86 processor has.
 TEST(SystemInfo, QueryOnThisMachineFillsEveryField) {
   tWindowsVersionEx info;
   QueryWindowsVersionEx(info);
-  EXPECT_GE(info.ProcessorCount.toInt(), 1);
+  EXPECT_EQ(info.ProcessorCount, QString::number(sysconf(_SC_NPROCESSORS_ONLN)));
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_FALSE(info.ProcessorType.trimmed().isEmpty());
+  EXPECT_EQ(info.CoProcessor, "Present");
+#else
   EXPECT_TRUE(info.CoProcessor == "Present" || info.CoProcessor == "Absent");
+#endif
 }
 
 TEST(SystemInfo, ProcessorLine) {

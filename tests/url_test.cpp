@@ -106,17 +106,6 @@ TEST(UrlChecks, TargetNameFromUrlShortensLongNames) {
   }
 }
 
-TEST(UrlChecks, IndexOfText) {
-  const QStringList history{"http://b/x", "http://a/y", "http://b/x", ""};
-  EXPECT_EQ(IndexOfText(history, "http://b/x"), 0); // the first of two equal items
-  EXPECT_EQ(IndexOfText(history, "http://a/y"), 1);
-  EXPECT_EQ(IndexOfText(history, "http://A/y"), -1); // case counts
-  EXPECT_EQ(IndexOfText(history, "http://a/y "), -1);
-  EXPECT_EQ(IndexOfText(history, ""), 3);
-  EXPECT_EQ(IndexOfText({}, "http://a/y"), -1);
-  EXPECT_EQ(IndexOfText({}, ""), -1);
-}
-
 class CheckUrlTest : public ::testing::Test {
 protected:
   LoopbackServer server;

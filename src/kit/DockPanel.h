@@ -25,7 +25,6 @@ public:
   void SetBorderWidth(int pixels);
   // The face colour; invalid: the parent's background shows through.
   void SetColor(const QColor &color);
-  QColor Color() const { return color_; }
 
   // The rectangle left for docked children: inside the bevels and the border.
   QRect DockRect() const;

@@ -25,7 +25,6 @@ public:
   // Whole percentage done, 0 to 100.
   int PercentDone() const;
 
-  QColor ForeColor() const { return foreColor_; }
   void SetForeColor(const QColor &color);
   QColor BackColor() const { return backColor_; }
   void SetBackColor(const QColor &color);

@@ -46,21 +46,16 @@ public:
   QString ShownText() const;
   // True: the background runs from StartColor (left) to clActiveCaption (right);
   // false: plain clActiveCaption.
-  bool GradientActive() const { return gradientActive_; }
   void SetGradientActive(bool on);
   QColor StartColor() const { return startColor_; }
   void SetStartColor(const QColor &color);
-  QFont CaptionFont() const { return captionFont_; }
   void SetCaptionFont(const QFont &font);
-  QColor CaptionColor() const { return captionColor_; }
   void SetCaptionColor(const QColor &color);
   // The picture of the system-menu button; while unset, the window's icon,
   // else the application's icon.
   void SetIcon(const QIcon &icon);
 
-  bool MinimizeButton() const { return minimizeShown_; }
   void SetMinimizeButton(bool shown);
-  bool CloseButton() const { return closeShown_; }
   void SetCloseButton(bool shown);
 
   // The system menu: "&Move", "Mi&nimize" (while the minimise button is shown),

@@ -33,12 +33,10 @@ public:
   // True while the text moves: active, and on the screen.
   bool Moving() const { return timer_.isActive(); }
   // Milliseconds between two steps, and pixels per step.
-  int Interval() const { return timer_.interval(); }
   void SetInterval(int milliseconds);
   int Step() const { return step_; }
   void SetStep(int pixels);
 
-  QColor TextColor() const { return textColor_; }
   void SetTextColor(const QColor &color);
   QColor BackColor() const { return backColor_; }
   void SetBackColor(const QColor &color);

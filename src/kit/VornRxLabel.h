@@ -15,7 +15,6 @@ public:
   // until the pointer leaves and enters again.
   QColor FontColorMove() const { return fontColorMove_; }
   void SetFontColorMove(const QColor &color);
-  QColor ShadowColorMove() const { return shadowColorMove_; }
   void SetShadowColorMove(const QColor &color);
   tFontStyles FontStyleMove() const { return fontStyleMove_; }
   void SetFontStyleMove(tFontStyles style);

@@ -63,9 +63,6 @@ public:
   // The download flow.
   void ComponentKeyPress(QObject *sender, QChar &key);
   void ComponentChange(QObject *sender);
-  static std::int32_t TextWidthOf(const QString &text, const QFont &font) {
-    return TWorkPage::TextWidthOf(text, font);
-  }
   void btnDownloadClick(QObject *) { flow_.Download(); }
   void btnStopClick(QObject *) { flow_.Stop(); }
   // Puts an address in the URL box as if the user had typed it there: the box's change

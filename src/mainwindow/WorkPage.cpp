@@ -5,12 +5,12 @@
 #include "mainwindow/ControlHint.h"
 #include "mainwindow/FrmURLDesign.h"
 #include "state/GuiState.h"
-#include "transfer/UrlChecks.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QSize>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -74,7 +74,7 @@ void TWorkPage::Remember(const QString &address) {
   QStringList items;
   for (int i = 0; i < box->count(); ++i)
     items.append(box->itemText(i));
-  const std::int32_t index = IndexOfText(items, address);
+  const qsizetype index = items.indexOf(address); // case counts
   if (index != 0) {
     if (index > 0) box->removeItem(index);
     box->insertItem(0, address);

@@ -132,7 +132,3 @@ QString TargetNameFromUrl(const QString &text) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
   return name;
 }
-
-std::int32_t IndexOfText(const QStringList &list, const QString &text) {
-  return static_cast<std::int32_t>(list.indexOf(text));
-}

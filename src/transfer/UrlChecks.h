@@ -65,6 +65,3 @@ inline constexpr qsizetype kMaxFileNameBytes = 255;
 // empty, ends in "/" or has no "/" after the host, and when what is left of the piece
 // is nothing, "." or "..".
 QString TargetNameFromUrl(const QString &text);
-
-// Index of the first item equal to text (case-sensitive), or -1.
-std::int32_t IndexOfText(const QStringList &list, const QString &text);
