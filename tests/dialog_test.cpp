@@ -121,8 +121,8 @@ TEST_F(DialogTest, ACauseUnderTheMessageWrapsWhereItIsLong) {
   } const cases[] = {
       {"short cause", message, QStringLiteral("The server answered 404 Not Found."), false},
       {"cause within a wide first line", wideMessage,
-       QStringLiteral("A cause longer than a comfortable reading line, but a little shorter "
-                      "than the first"),
+       QStringLiteral("A cause that is longer than a comfortable reading line of text, and yet "
+                      "a little shorter than the first"),
        false},
       {"long cause", message, longWords.trimmed(), true},
       {"long host name", message, longName, true},
