@@ -222,17 +222,17 @@ tProxySource SessionProxySource() {
   return tProxySource::Environment;
 }
 
-// What the lookup and its thread share: the cancellation, and the receiver of the choice,
-// which the thread holds only weakly.
+// What the lookup and its thread share: the cancellation. The receiver of the choice stays
+// with the lookup; the thread holds it only weakly.
 struct tProxyLookup::tShared {
   tGObject<GCancellable> cancel{g_cancellable_new()};
 };
 
 tProxyLookup::tProxyLookup(const QString &url, std::function<void(tProxyChoice)> done)
-    : shared_(std::make_shared<tShared>()) {
-  auto receiver = std::make_shared<std::function<void(tProxyChoice)>>(std::move(done));
-  // The lookup holds the receiver; the thread reaches it only while the lookup lives.
-  std::thread([shared = shared_, url, weak = std::weak_ptr(receiver)] {
+    : shared_(std::make_shared<tShared>()),
+      receiver_(std::make_shared<std::function<void(tProxyChoice)>>(std::move(done))) {
+  // The thread reaches the receiver only while the lookup lives.
+  std::thread([shared = shared_, url, weak = std::weak_ptr(receiver_)] {
     tProxyChoice choice = Decide(url, shared->cancel.get());
     QCoreApplication *application = QCoreApplication::instance();
     if (g_cancellable_is_cancelled(shared->cancel.get()) || !application) return;
@@ -247,7 +247,6 @@ tProxyLookup::tProxyLookup(const QString &url, std::function<void(tProxyChoice)>
         },
         Qt::QueuedConnection);
   }).detach();
-  receiver_ = std::move(receiver);
 }
 
 tProxyLookup::~tProxyLookup() {
