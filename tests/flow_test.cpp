@@ -139,6 +139,12 @@ TEST_F(FlowTest, TheSequenceFromCheckToReport) {
        {"check page", "check " + ok, "work page",
         "message 0: " + kWrongUrl + "\nThe server answered 404 Not Found."},
        "mine"},
+      // The dialog reads "&" as an access-key mark: outside text keeps its own.
+      {"check refused, a reason with an ampersand", ok,
+       {tCauseKind::HttpStatus, 403, "Forbidden & Gone"}, true, {},
+       {"check page", "check " + ok, "work page",
+        "message 0: " + kWrongUrl + "\nThe server answered 403 Forbidden && Gone."},
+       "mine"},
       {"save cancelled", ok, {}, false, {},
        {"check page", "check " + ok, "remember " + ok, "choose proposed.bin", "work page"},
        "mine"},

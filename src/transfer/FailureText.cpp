@@ -77,6 +77,9 @@ QString FailureText(const tFailureCause &cause) {
 }
 
 QString WithCause(const QString &message, const tFailureCause &cause) {
-  const QString why = FailureText(cause);
+  // The cause carries outside text (a server's reason phrase, a host, a file error); the
+  // message dialog reads "&" as an access-key mark, so each one is doubled to stand as itself.
+  QString why = FailureText(cause);
+  why.replace(QLatin1Char('&'), QLatin1String("&&"));
   return why.isEmpty() ? message : message + QLatin1Char('\n') + why;
 }
