@@ -471,7 +471,7 @@ void TfrmURL::ShowNoInternetReason() {
   lblNoInet->setText(Text(reason));
   ShrinkToFit(lblNoInet);
   btnNoInet->setAccessibleDescription(Text(reason) + QLatin1String(". ") +
-                                      kExitHint.section(QLatin1Char('|'), 0, 0).trimmed());
+                                      QString::fromUtf8(kExitHint).section(QLatin1Char('|'), 0, 0).trimmed());
 }
 
 void TfrmURL::InternetReturned() {
