@@ -71,6 +71,8 @@ TEST(UrlChecks, TargetNameFromUrl) {
       {"http://host/\xc2\x85r\xc2\x9f.txt", "r.txt"}, // C1 controls
       {"http://host/\x01\r\n", ""},
       {"http://host/.\x02.", ""},
+      // Blanks left at the ends once the controls are out are no part of the name.
+      {"http://host/\x01 a.zip \x01", "a.zip"},
   };
   for (const auto &[text, expected] : cases)
     EXPECT_EQ(TargetNameFromUrl(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;

@@ -127,7 +127,10 @@ QString TargetNameFromUrl(const QString &text) {
   if (url.endsWith(QLatin1Char('/'))) return {};
   const QStringList pieces = url.split(QLatin1Char('/'), Qt::KeepEmptyParts);
   if (pieces.size() < 4) return {};
-  const QString name = ShortenedName(WithoutControls(pieces.last()), kMaxFileNameBytes);
+  // Blanks at the ends (ones that stood between control characters, or where the name was
+  // shortened) are no part of a file name either.
+  const QString name =
+      ShortenedName(WithoutControls(pieces.last()).trimmed(), kMaxFileNameBytes).trimmed();
   // "." and ".." name folders, never a file to save.
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
   return name;

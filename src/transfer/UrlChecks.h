@@ -60,7 +60,7 @@ bool IsAcceptedStatus(const QString &status);
 inline constexpr qsizetype kMaxFileNameBytes = 255;
 
 // The last path piece of the normalised address as a file name: query and escapes
-// stay, control characters are left out, and a piece longer than kMaxFileNameBytes is
+// stay, control characters and the blanks at its ends are left out, and a piece longer than kMaxFileNameBytes is
 // shortened between two characters, keeping its extension. Empty when the text is
 // empty, ends in "/" or has no "/" after the host, and when what is left of the piece
 // is nothing, "." or "..".
