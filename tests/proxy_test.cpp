@@ -193,12 +193,9 @@ protected:
   static inline QProcess *bus_ = nullptr;
   static inline QProcess *pacRunner_ = nullptr;
   static inline bool pacRunnerReady_ = false;
-};
 
-TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
-  const QString near = near_.Url("/file");
-  const QString proxyA = ProxyUrl(proxyA_);
-  const QString portB = QString::number(proxyB_.Port());
+  // One row of the tables: the session, its settings, an address and who answered it
+  // ("A", "B" or "direct").
   struct tCase {
     const char *name;
     const char *desktop;
@@ -206,6 +203,18 @@ TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
     QString url;
     const char *expected;
   };
+  void Run(const tCase &c) {
+    Clear();
+    if (*c.desktop) qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    c.settings();
+    EXPECT_EQ(Via(c.url).toStdString(), c.expected) << c.name;
+  }
+};
+
+TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
+  const QString near = near_.Url("/file");
+  const QString proxyA = ProxyUrl(proxyA_);
+  const QString portB = QString::number(proxyB_.Port());
   const tCase cases[] = {
       {"environment", "", [&] { qputenv("http_proxy", proxyA.toUtf8()); }, kFarUrl, "A"},
       {"environment, no_proxy", "",
@@ -263,25 +272,13 @@ TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
        },
        kFarUrl, "A"},
   };
-  for (const tCase &c : cases) {
-    Clear();
-    if (*c.desktop) qputenv("XDG_CURRENT_DESKTOP", c.desktop);
-    c.settings();
-    EXPECT_EQ(Via(c.url).toStdString(), c.expected) << c.name;
-  }
+  for (const tCase &c : cases) Run(c);
 }
 
 TEST_F(ProxyTest, PacScriptsRunInThePacRunner) {
   if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
   const QString pac = ServePac();
   const QString near = near_.Url("/file");
-  struct tCase {
-    const char *name;
-    const char *desktop;
-    std::function<void()> settings;
-    QString url;
-    const char *expected;
-  };
   const tCase cases[] = {
       // The first entry cannot be reached: the second carries the request.
       {"GNOME auto, second entry", "GNOME", [&] { GnomeAuto(pac); }, kFarUrl, "B"},
@@ -291,12 +288,7 @@ TEST_F(ProxyTest, PacScriptsRunInThePacRunner) {
       {"KDE script, DIRECT", "KDE", [&] { Kde("ProxyType=2\nProxy Config Script=" + pac + "\n"); },
        near, "direct"},
   };
-  for (const tCase &c : cases) {
-    Clear();
-    qputenv("XDG_CURRENT_DESKTOP", c.desktop);
-    c.settings();
-    EXPECT_EQ(Via(c.url).toStdString(), c.expected) << c.name;
-  }
+  for (const tCase &c : cases) Run(c);
 }
 
 } // namespace
