@@ -3,82 +3,15 @@
 #include "platform/CertificateWatch.h"
 #include "platform/CurlHandles.h"
 #include "platform/CurlLoop.h"
-#include "platform/ProxyResolver.h"
+#include "platform/ProxyPlan.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <exception>
-#include <fcntl.h>
 #include <string_view>
 
 namespace {
-
-// libcurl's receive buffer: large reads keep loopback transfers as fast as the curl tool.
-constexpr long kReceiveBufferSize = 1024 * 1024;
-using tClock = std::chrono::steady_clock;
-
-// The address as libcurl accepts it: bytes that may not stand raw in a URL (blanks,
-// controls, non-ASCII) are percent-encoded; everything else stays as typed.
-QByteArray UrlBytes(const QString &url) {
-  QByteArray bytes;
-  for (const char c : url.toUtf8()) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7F) {
-      bytes += '%';
-      bytes += QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
-    } else {
-      bytes += c;
-    }
-  }
-  return bytes;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-    s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-    s.remove_suffix(1);
-  return s;
-}
-
-// A Content-Length value: decimal digits only, no overflow.
-std::optional<std::uint64_t> ParseLength(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
-
-// The reason phrase of a status line: "Not Found" of "HTTP/1.1 404 Not Found".
-QString ReasonOf(std::string_view statusLine) {
-  const std::size_t code = statusLine.find(' ');
-  if (code == std::string_view::npos) return {};
-  const std::size_t reason = statusLine.find(' ', code + 1);
-  if (reason == std::string_view::npos) return {};
-  const std::string_view text = Trimmed(statusLine.substr(reason + 1));
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Every connection's socket closes on exec: a program started while a transfer runs (the
-// About window's browser or mail program) must not hold the connection open after we close it.
-int CloseOnExec(void *, curl_socket_t socket, curlsocktype) {
-  const int flags = ::fcntl(socket, F_GETFD);
-  if (flags >= 0) ::fcntl(socket, F_SETFD, flags | FD_CLOEXEC);
-  return CURL_SOCKOPT_OK;
-}
 
 QString &CaFile() {
   static QString path;
@@ -117,23 +50,16 @@ struct tHttpRequest::tImpl : tCurlClient {
   std::unique_ptr<tTransfer> transfer;
   unsigned generation = 0; // counts the starts: an end queued for an earlier one is dropped
 
-  // The answer whose headers are being received.
-  QString reason; // its reason phrase
-  bool sawLocation = false;
-  bool chunked = false;
-  std::optional<std::uint64_t> length;
-
-  // The final answer: its status code (0 until its headers are complete) and length.
+  // The answer whose headers are being received, then the final answer's: its status code
+  // (0 until its headers are complete) and length.
+  tAnswerHeaders answer;
+  tAnswerHeaders finalAnswer;
   long statusCode = 0;
-  QString statusReason;
   std::optional<std::uint64_t> declaredLength;
   std::uint64_t received = 0; // body bytes handed to the data handler
 
-  // The proxy decision while it runs, and the proxies of the choice not tried yet.
-  std::unique_ptr<tProxyLookup> proxyLookup;
-  QStringList proxiesLeft;
-  QByteArray proxy; // the one in use; empty: direct, or libcurl's choice from the environment
-  bool environmentProxy = true;
+  tProxyPlan proxyPlan;
+  std::optional<tRangeRequest> range; // for the next start
 
   bool declined = false;            // a handler did not want the rest
   std::exception_ptr handlerError;  // what a handler threw inside libcurl
@@ -152,6 +78,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   QTimer silenceTimer;
   std::optional<std::chrono::milliseconds> silenceLimit;
   std::chrono::milliseconds responseTimeout = kResponseTimeout;
+  std::chrono::milliseconds connectTimeout = kConnectTimeout;
   std::chrono::steady_clock::time_point lastData{};
 
   static size_t OnHeader(char *data, size_t, size_t size, void *self) {
@@ -184,28 +111,7 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   bool Header(std::string_view line) {
     if (statusCode != 0) return true; // trailers of a chunked body
-    line = Trimmed(line);
-    if (line.substr(0, 5) == "HTTP/") { // status line of a new answer
-      reason = ReasonOf(line);
-      sawLocation = false;
-      chunked = false;
-      length.reset();
-      return true;
-    }
-    if (line.empty()) return HeadersEnded();
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return true;
-    const std::string_view name = Trimmed(line.substr(0, colon));
-    const std::string_view value = Trimmed(line.substr(colon + 1));
-    if (EqualsNoCase(name, "location")) {
-      sawLocation = !value.empty();
-    } else if (EqualsNoCase(name, "content-length")) {
-      length = ParseLength(value);
-    } else if (EqualsNoCase(name, "transfer-encoding")) {
-      const QByteArray lower = QByteArray(value.data(), value.size()).toLower();
-      chunked = lower.contains("chunked");
-    }
-    return true;
+    return answer.Take(line) != tAnswerHeaders::tLine::End || HeadersEnded();
   }
 
   // The end of one answer's headers; the final answer's go to the headers handler.
@@ -214,14 +120,14 @@ struct tHttpRequest::tImpl : tCurlClient {
     curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &code);
     if (code < 200) return true; // an interim answer; the real one follows
     // A redirection with a Location is followed by libcurl, so it is not final.
-    if (code >= 300 && code < 400 && code != 304 && sawLocation) return true;
+    if (code >= 300 && code < 400 && code != 304 && answer.HasLocation()) return true;
     statusCode = code;
-    statusReason = reason;
+    finalAnswer = answer;
     // 204 and 304 have no body by definition, whatever Content-Length they carry.
     if (code == 204 || code == 304)
       declaredLength = 0;
     else
-      declaredLength = chunked ? std::nullopt : length;
+      declaredLength = answer.Chunked() ? std::nullopt : answer.Length();
     limitTimer.stop();
     answerTimer.stop();
     if (silenceLimit) {
@@ -251,7 +157,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   void TransferDone(CURLcode result) override {
     if (TryNextProxy(result)) return;
     tHttpEnd end = tHttpEnd::Complete;
-    cause = CauseOfStatus(statusCode, statusReason);
+    cause = CauseOfStatus(statusCode, finalAnswer.Reason());
     if (declined) {
       end = tHttpEnd::Declined;
     } else if (!CurlOk(result)) {
@@ -321,7 +227,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   }
 
   void StopTransfer() {
-    proxyLookup.reset();
+    proxyPlan.Cancel();
     limitTimer.stop();
     answerTimer.stop();
     silenceTimer.stop();
@@ -333,12 +239,11 @@ struct tHttpRequest::tImpl : tCurlClient {
   void Reset() {
     StopTransfer();
     ++generation;
-    sawLocation = chunked = declined = false;
-    length.reset();
+    declined = false;
+    answer.Clear();
+    finalAnswer.Clear();
     declaredLength.reset();
     statusCode = 0;
-    reason.clear();
-    statusReason.clear();
     received = 0;
     handlerError = endError = nullptr;
     cause = {};
@@ -349,89 +254,39 @@ struct tHttpRequest::tImpl : tCurlClient {
   // The proxy decision for url: at once where the session has no desktop settings (libcurl
   // reads the variables), else from a lookup off the GUI thread, within the request's limit.
   bool Send(const QString &url) {
-    environmentProxy = true;
-    proxy.clear();
-    proxiesLeft.clear();
-    if (SessionProxySource() == tProxySource::Environment) return loop->Add(transfer->easy.get(), this);
-    proxyLookup = std::make_unique<tProxyLookup>(url, [this](tProxyChoice choice) {
-      proxyLookup.reset();
-      if (!choice.environment) {
-        environmentProxy = false;
-        proxiesLeft = choice.proxies;
-        // The choice's own exceptions, and no_proxy of the environment no longer.
-        curl_easy_setopt(transfer->easy.get(), CURLOPT_NOPROXY, choice.noProxy.toUtf8().constData());
-        UseNextProxy();
-      }
-      if (!loop->Add(transfer->easy.get(), this)) Finish(tHttpEnd::Failed);
-    });
+    CURL *easy = transfer->easy.get();
+    if (!proxyPlan.Lookup(easy, url, [this, easy] {
+          if (!loop->Add(easy, this)) Finish(tHttpEnd::Failed);
+        }))
+      return loop->Add(easy, this);
     return true;
-  }
-
-  // The next entry of the choice; "" makes the connection direct, the variables unheard.
-  void UseNextProxy() {
-    proxy = proxiesLeft.isEmpty() ? QByteArray() : proxiesLeft.takeFirst().toUtf8();
-    curl_easy_setopt(transfer->easy.get(), CURLOPT_PROXY, proxy.constData());
   }
 
   // A proxy of the choice that cannot be reached gives way to the next entry, within the
   // same limit.
   bool TryNextProxy(CURLcode result) {
-    const bool unreachable = result == CURLE_COULDNT_RESOLVE_PROXY ||
-                             result == CURLE_COULDNT_CONNECT || result == CURLE_PROXY;
-    if (!unreachable || proxy.isEmpty() || proxiesLeft.isEmpty() || statusCode != 0 || declined)
-      return false;
+    if (statusCode != 0 || declined || !proxyPlan.Next(transfer->easy.get(), result)) return false;
     answerTimer.stop();
-    sawLocation = chunked = false;
-    length.reset();
-    UseNextProxy();
+    answer.Clear();
     return loop->Add(transfer->easy.get(), this);
   }
 
   bool Configure(const QString &url, std::optional<std::chrono::milliseconds> waitLimit) {
-    CURL *easy = transfer->easy.get();
-    const QByteArray address = UrlBytes(url);
-    const QByteArray caFile = CaFile().toLocal8Bit();
-    bool ok = transfer->headers.Append("Cache-Control: no-cache") &&
-              transfer->headers.Append("Pragma: no-cache");
-    const auto set = [&](CURLoption option, auto value) {
-      ok = ok && CurlOk(curl_easy_setopt(easy, option, value));
-    };
-    set(CURLOPT_URL, address.constData());
-    set(CURLOPT_USERAGENT, kUserAgent);
-    set(CURLOPT_HTTPHEADER, transfer->headers.get());
-    set(CURLOPT_HTTPGET, 1L);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) set(CURLOPT_CAINFO, caFile.constData());
-    const std::chrono::milliseconds connectLimit =
-        std::min<std::chrono::milliseconds>(kConnectTimeout, waitLimit.value_or(kConnectTimeout));
-    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectLimit.count()));
-    connectSeconds = WholeSeconds(static_cast<long>(connectLimit.count()));
-    // Giving up on a request whose name lookup still runs must not wait for the lookup: the
-    // lookup thread is left to end on its own.
-    set(CURLOPT_QUICK_EXIT, 1L);
-    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT answer is not ours
-    // The cookie engine, in memory for this request alone: a cookie that one hop of a
-    // redirect chain sets goes with the next hop. No file is read or written.
-    set(CURLOPT_COOKIEFILE, "");
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
-    // A large receive buffer: each readiness of the socket drains what it holds, so the
-    // event loop turns once per buffer, not once per packet.
-    set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    set(CURLOPT_HEADERFUNCTION, &tImpl::OnHeader);
-    set(CURLOPT_HEADERDATA, static_cast<void *>(this));
-    set(CURLOPT_WRITEFUNCTION, &tImpl::OnWrite);
-    set(CURLOPT_WRITEDATA, static_cast<void *>(this));
-    set(CURLOPT_PREREQFUNCTION, &tImpl::OnConnected);
-    set(CURLOPT_PREREQDATA, static_cast<void *>(this));
-    set(CURLOPT_ERRORBUFFER, errorText);
-    certificates.Attach(easy);
-    return ok;
+    tEasySetup setup;
+    setup.url = url;
+    setup.connectLimit = std::min<std::chrono::milliseconds>(connectTimeout,
+                                                             waitLimit.value_or(connectTimeout));
+    connectSeconds = WholeSeconds(static_cast<long>(setup.connectLimit.count()));
+    setup.caFile = CaFile();
+    setup.range = range;
+    setup.header = &tImpl::OnHeader;
+    setup.write = &tImpl::OnWrite;
+    setup.prereq = &tImpl::OnConnected;
+    setup.self = this;
+    setup.errorBuffer = errorText;
+    if (!SetUpEasy(transfer->easy.get(), transfer->headers, setup)) return false;
+    certificates.Attach(transfer->easy.get());
+    return true;
   }
 };
 
@@ -467,6 +322,14 @@ void tHttpRequest::SetResponseTimeout(std::chrono::milliseconds timeout) {
   impl_->responseTimeout = timeout;
 }
 
+void tHttpRequest::SetConnectTimeout(std::chrono::milliseconds timeout) {
+  impl_->connectTimeout = timeout;
+}
+
+void tHttpRequest::SetRange(std::optional<tRangeRequest> range) {
+  impl_->range = std::move(range);
+}
+
 void tHttpRequest::SetSilenceLimit(std::optional<std::chrono::milliseconds> limit) {
   impl_->silenceLimit = limit;
 }
@@ -491,11 +354,12 @@ std::optional<std::uint64_t> tHttpRequest::DeclaredLength() const {
   return impl_->declaredLength;
 }
 
+const tAnswerHeaders &tHttpRequest::Answer() const {
+  return impl_->finalAnswer;
+}
+
 bool tHttpRequest::ThroughProxy() const {
-  if (!impl_->environmentProxy) return !impl_->proxy.isEmpty();
-  for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-    if (!qEnvironmentVariableIsEmpty(name)) return true;
-  return false;
+  return impl_->proxyPlan.ThroughProxy();
 }
 
 std::uint64_t tHttpRequest::Received() const {

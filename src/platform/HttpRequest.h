@@ -4,6 +4,8 @@
 // dialog's included.
 #pragma once
 
+#include "platform/AnswerHeaders.h"
+#include "platform/EasySetup.h"
 #include "platform/FailureCause.h"
 #include "platform/NetworkLimits.h"
 
@@ -16,12 +18,8 @@
 #include <memory>
 #include <optional>
 
-// The user agent of every request the program makes.
-inline constexpr const char *kUserAgent = "DizeROR:/1.0";
 // How long a connection attempt may take before it fails.
 inline constexpr std::chrono::seconds kConnectTimeout{20};
-// Redirects followed at most (http and https only).
-inline constexpr long kMaxRedirects = 20;
 
 // How a request ended.
 enum class tHttpEnd {
@@ -68,6 +66,12 @@ public:
   // How long the final answer's headers may take once the first connection stands; past it
   // the request ends TimedOut. kResponseTimeout unless set; read by the next Start.
   void SetResponseTimeout(std::chrono::milliseconds timeout);
+  // How long one connection attempt may take (kConnectTimeout unless set; a Start limit that
+  // is shorter wins); read by the next Start.
+  void SetConnectTimeout(std::chrono::milliseconds timeout);
+  // The next Start asks for the body from range's byte on, with If-Range (none: the whole
+  // body). The answer is a 206 with its Content-Range, or a 200 with the whole body.
+  void SetRange(std::optional<tRangeRequest> range);
   // Ends the request at once, without End. The destructor does it too. Not from a handler
   // that runs inside libcurl (Headers, Data): those decline by returning false.
   void Close();
@@ -79,6 +83,8 @@ public:
   // The body length that the final answer declares: its Content-Length when valid, and 0
   // for an answer that has no body by definition (204, 304).
   std::optional<std::uint64_t> DeclaredLength() const;
+  // The final answer's headers (valid from the headers handler on).
+  const tAnswerHeaders &Answer() const;
   // Whether the request goes (or went) through a proxy: the desktop's, or one that the
   // environment names.
   bool ThroughProxy() const;
