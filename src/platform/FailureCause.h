@@ -29,6 +29,8 @@ enum class tCauseKind {
   TimedOut,              // no answer within seconds
   Stalled,               // the server sent nothing for seconds in the middle of the body
   CutShort,              // the connection broke before the body was complete
+  GaveUp,                // a broken connection did not come back within seconds
+  RangeMismatch,         // the server sent another part of the body than the one asked for
   DiskFull,              // detail = the system's text
   NotWritable,           // the folder or the file may not be written: detail = the system's text
   WriteFailed,           // any other error of the file: detail = the system's text
@@ -39,7 +41,7 @@ struct tFailureCause {
   tCauseKind kind = tCauseKind::None;
   long status = 0;  // the HTTP status of HttpStatus, ProxyStatus, RedirectWithoutTarget
   QString detail{}; // see tCauseKind
-  long seconds = 0; // the bound of TimedOut and Stalled
+  long seconds = 0; // the bound of TimedOut, Stalled and GaveUp
 
   explicit operator bool() const { return kind != tCauseKind::None; }
   bool operator==(const tFailureCause &) const = default;
