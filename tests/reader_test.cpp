@@ -121,10 +121,13 @@ TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
     if (event.value(QStringLiteral("focused")).toBool() || role == QLatin1String("frame") ||
         role == QLatin1String("window"))
       EXPECT_TRUE(isText);
-    if (event.value(QStringLiteral("event")).toString().endsWith(QLatin1String("description")) &&
-        event.value(QStringLiteral("name")).toString() == QLatin1String("Stop") &&
-        countLine.match(event.value(QStringLiteral("text")).toString()).hasMatch())
-      ++countsHeard;
+    if (!event.value(QStringLiteral("event")).toString().endsWith(QLatin1String("description")) ||
+        event.value(QStringLiteral("name")).toString() != QLatin1String("Stop"))
+      continue;
+    // The count, or nothing when it goes at the end: never the button's hint as news.
+    const QString text = event.value(QStringLiteral("text")).toString();
+    if (countLine.match(text).hasMatch()) ++countsHeard;
+    else EXPECT_TRUE(text.isEmpty());
   }
   // Once for the 10 s mark; a second time only if the transfer ran past 20 s.
   EXPECT_GE(countsHeard, 1);

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QLibraryInfo>
 #include <QVersionNumber>
+#include <QWidget>
 
 namespace {
 
@@ -76,7 +77,12 @@ bool tTextChangeEvents::Send(QAccessibleInterface *iface, QAccessible::Event typ
   // Qt's bridge serves every object under the prefix; without it the scheme has changed.
   if (!bus.objectRegisteredAt(path)) return false;
   const bool name = type == QAccessible::NameChanged;
-  const QString text = iface->text(name ? QAccessible::Name : QAccessible::Description);
+  QString text = iface->text(name ? QAccessible::Name : QAccessible::Description);
+  // A description taken back (a status line that has gone) leaves the widget's own, its hint,
+  // to a reader that asks; the change carries what was set, nothing, so that a reader does
+  // not read the hint out as news.
+  const auto *widget = qobject_cast<const QWidget *>(iface->object());
+  if (!name && widget && widget->accessibleDescription().isEmpty()) text.clear();
   QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
                                                    QStringLiteral("PropertyChange"));
   const tApplicationReference application{bus.baseService(),
