@@ -56,14 +56,17 @@ private:
     clock.start();
     while (!done() && clock.elapsed() < ms) {
       process_.waitForReadyRead(10);
-      while (process_.canReadLine()) Take(process_.readLine().trimmed());
+      while (process_.canReadLine())
+        Take(process_.readLine().trimmed());
       QCoreApplication::processEvents();
     }
     return done();
   }
   void Take(const QByteArray &line) {
-    if (line == "ready") ready_ = true;
-    else events_.push_back(QJsonDocument::fromJson(line).object());
+    if (line == "ready")
+      ready_ = true;
+    else
+      events_.push_back(QJsonDocument::fromJson(line).object());
   }
 
   QProcess process_;
@@ -89,8 +92,8 @@ TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
 
   // About 12 s without a length: the count is told once, 10 s after the start.
   LoopbackServer server;
-  tServerAnswer answer = tServerAnswer::Drip(LoopbackServer::Pattern(40 * 4096), 4096,
-                                             std::chrono::milliseconds(300));
+  tServerAnswer answer =
+      tServerAnswer::Drip(LoopbackServer::Pattern(40 * 4096), 4096, std::chrono::milliseconds(300));
   answer.framing = tServerAnswer::tFraming::Close;
   server.Answer("/count.bin", answer);
   QTemporaryDir folder;
@@ -107,7 +110,8 @@ TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
   const tModalAnswer noMessage; // a message would be unexpected: closed and reported
   window.btnDownload->click();  // returns when the download has ended
   EXPECT_EQ(window.LastOutcome().end, deCompleted);
-  for (const tModalSeen &seen : noMessage.Seen()) ADD_FAILURE() << seen.text.toStdString();
+  for (const tModalSeen &seen : noMessage.Seen())
+    ADD_FAILURE() << seen.text.toStdString();
   EXPECT_TRUE(stopFocused);
 
   const std::vector<QJsonObject> events = listener.Stop();
@@ -126,8 +130,10 @@ TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
       continue;
     // The count, or nothing when it goes at the end: never the button's hint as news.
     const QString text = event.value(QStringLiteral("text")).toString();
-    if (countLine.match(text).hasMatch()) ++countsHeard;
-    else EXPECT_TRUE(text.isEmpty());
+    if (countLine.match(text).hasMatch())
+      ++countsHeard;
+    else
+      EXPECT_TRUE(text.isEmpty());
   }
   // Once for the 10 s mark; a second time only if the transfer ran past 20 s.
   EXPECT_GE(countsHeard, 1);

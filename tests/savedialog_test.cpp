@@ -27,26 +27,33 @@ TEST(SaveDialog, ADesktopChoosersAnswerIsAskedAboutOnce) {
     bool yes;
     std::optional<QString> path;
   } cases[] = {
-      {Path(QStringLiteral("old.zip")), QStringLiteral("zip"), {}, false, Path(QStringLiteral("old.zip"))},
+      {Path(QStringLiteral("old.zip")),
+       QStringLiteral("zip"),
+       {},
+       false,
+       Path(QStringLiteral("old.zip"))},
       {Path(QStringLiteral("old")), QString(), {}, false, Path(QStringLiteral("old"))},
-      {Path(QStringLiteral("old")), QStringLiteral("zip"), TSaveDialog::ReplaceQuestion(QStringLiteral("old.zip")),
-       true, Path(QStringLiteral("old.zip"))},
-      {Path(QStringLiteral("<b>x")), QStringLiteral("zip"), TSaveDialog::ReplaceQuestion(QStringLiteral("<b>x.zip")),
-       false, std::nullopt},
-      {Path(QStringLiteral("new")), QStringLiteral("bin"), TSaveDialog::CreateQuestion(QStringLiteral("new.bin")),
-       true, Path(QStringLiteral("new.bin"))},
-      {Path(QStringLiteral("new.bin")), QStringLiteral("zip"), TSaveDialog::CreateQuestion(QStringLiteral("new.bin")),
-       false, std::nullopt},
-      {missing + QStringLiteral("/x.bin"), QString(), TSaveDialog::PathMissingText(missing), true, std::nullopt},
+      {Path(QStringLiteral("old")), QStringLiteral("zip"),
+       TSaveDialog::ReplaceQuestion(QStringLiteral("old.zip")), true,
+       Path(QStringLiteral("old.zip"))},
+      {Path(QStringLiteral("<b>x")), QStringLiteral("zip"),
+       TSaveDialog::ReplaceQuestion(QStringLiteral("<b>x.zip")), false, std::nullopt},
+      {Path(QStringLiteral("new")), QStringLiteral("bin"),
+       TSaveDialog::CreateQuestion(QStringLiteral("new.bin")), true,
+       Path(QStringLiteral("new.bin"))},
+      {Path(QStringLiteral("new.bin")), QStringLiteral("zip"),
+       TSaveDialog::CreateQuestion(QStringLiteral("new.bin")), false, std::nullopt},
+      {missing + QStringLiteral("/x.bin"), QString(), TSaveDialog::PathMissingText(missing), true,
+       std::nullopt},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.chosen.toStdString() + " + " + c.suffix.toStdString());
     QStringList asked;
-    const auto path = TSaveDialog::ConfirmChoice(c.chosen, c.suffix,
-                                                 [&](const QString &text, std::uint8_t) {
-                                                   asked.append(text);
-                                                   return c.yes;
-                                                 });
+    const auto path =
+        TSaveDialog::ConfirmChoice(c.chosen, c.suffix, [&](const QString &text, std::uint8_t) {
+          asked.append(text);
+          return c.yes;
+        });
     EXPECT_EQ(asked, c.question.isEmpty() ? QStringList() : QStringList{c.question});
     EXPECT_EQ(path, c.path);
   }

@@ -46,14 +46,12 @@ bool tTextChangeEvents::QtSendsText() {
   return QLibraryInfo::version() >= QVersionNumber(6, 8, 0);
 }
 
-bool tTextChangeEvents::Install() {
+void tTextChangeEvents::Install() {
   static bool installed = false;
-  if (installed) return true;
-  if (QtSendsText()) return false;
+  if (installed || QtSendsText()) return;
+  installed = true;
   qDBusRegisterMetaType<tApplicationReference>();
   previousHandler = QAccessible::installUpdateHandler(&Handle);
-  installed = true;
-  return true;
 }
 
 void tTextChangeEvents::Handle(QAccessibleEvent *event) {
@@ -83,12 +81,12 @@ bool tTextChangeEvents::Send(QAccessibleInterface *iface, QAccessible::Event typ
   // not read the hint out as news.
   const auto *widget = qobject_cast<const QWidget *>(iface->object());
   if (!name && widget && widget->accessibleDescription().isEmpty()) text.clear();
-  QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                   QStringLiteral("PropertyChange"));
+  QDBusMessage signal = QDBusMessage::createSignal(
+      path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
   const tApplicationReference application{bus.baseService(),
                                           QDBusObjectPath(kObjectPrefix + QStringLiteral("root"))};
-  signal.setArguments({name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description"),
-                       0, 0, QVariant::fromValue(QDBusVariant(text)),
-                       QVariant::fromValue(application)});
+  signal.setArguments(
+      {name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description"), 0, 0,
+       QVariant::fromValue(QDBusVariant(text)), QVariant::fromValue(application)});
   return bus.send(signal);
 }
