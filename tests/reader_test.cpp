@@ -78,64 +78,94 @@ QString Describe(const QJsonObject &event) {
   return QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
-
-TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
+// Whether this process can be heard: an X server and the accessibility bus.
+bool CanBeHeard() {
   // Qt's bridge starts when first asked, and finds the accessibility bus through the session
   // bus once the loop runs.
   QAccessible::isActive();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-      !QTest::qWaitFor([] { return QDBusConnection(QStringLiteral("a11y")).isConnected(); }, 5000))
-    GTEST_SKIP() << "needs an X server and the accessibility bus (support/with-reader-bus)";
-  tListener listener;
-  ASSERT_TRUE(listener.WaitUntilReady()) << "the listener did not start";
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         QTest::qWaitFor([] { return QDBusConnection(QStringLiteral("a11y")).isConnected(); },
+                         5000);
+}
 
-  // About 12 s without a length: the count is told once, 10 s after the start.
+// Runs a download of the server's answer through the main window while the listener
+// listens, and gives every name and description change it heard. No message may come.
+std::vector<QJsonObject> HearDownload(const tServerAnswer &answer) {
+  tListener listener;
+  EXPECT_TRUE(listener.WaitUntilReady()) << "the listener did not start";
   LoopbackServer server;
-  tServerAnswer answer =
-      tServerAnswer::Drip(LoopbackServer::Pattern(40 * 4096), 4096, std::chrono::milliseconds(300));
-  answer.framing = tServerAnswer::tFraming::Close;
-  server.Answer("/count.bin", answer);
+  server.Answer("/file.bin", answer);
   QTemporaryDir folder;
   ProgramTitle = QStringLiteral("Tarvel");
   InternetAvailable = true;
-  tChosenTargetWindow window(folder.filePath(QStringLiteral("count.bin")));
+  tChosenTargetWindow window(folder.filePath(QStringLiteral("file.bin")));
   bool stopFocused = false;
   window.onLoadPage = [&] { stopFocused = window.btnStop->hasFocus(); };
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   window.cmbUrl->setFocus();
-  window.cmbUrl->setEditText(server.Url("/count.bin")); // as pasted
+  window.cmbUrl->setEditText(server.Url("/file.bin")); // as pasted
   const tModalAnswer noMessage; // a message would be unexpected: closed and reported
   window.btnDownload->click();  // returns when the download has ended
   EXPECT_EQ(window.LastOutcome().end, deCompleted);
   for (const tModalSeen &seen : noMessage.Seen())
     ADD_FAILURE() << seen.text.toStdString();
   EXPECT_TRUE(stopFocused);
+  return listener.Stop();
+}
 
-  const std::vector<QJsonObject> events = listener.Stop();
-  static const QRegularExpression countLine(QStringLiteral("^Downloaded [0-9,]+ byte$"));
-  int countsHeard = 0;
+// A reader speaks the change of a focused control or of a window from its data alone: it
+// must be the text. Gives the texts of the Stop button's description changes.
+QStringList StopDescriptions(const std::vector<QJsonObject> &events) {
+  QStringList texts;
   for (const QJsonObject &event : events) {
     SCOPED_TRACE(Describe(event).toStdString());
     const QString role = event.value(QStringLiteral("role")).toString();
     const bool isText = event.value(QStringLiteral("kind")).toString() == QLatin1String("string");
-    // A reader speaks the change of a focused control or of a window from its data alone.
     if (event.value(QStringLiteral("focused")).toBool() || role == QLatin1String("frame") ||
         role == QLatin1String("window"))
       EXPECT_TRUE(isText);
-    if (!event.value(QStringLiteral("event")).toString().endsWith(QLatin1String("description")) ||
-        event.value(QStringLiteral("name")).toString() != QLatin1String("Stop"))
-      continue;
+    if (event.value(QStringLiteral("event")).toString().endsWith(QLatin1String("description")) &&
+        event.value(QStringLiteral("name")).toString() == QLatin1String("Stop"))
+      texts << event.value(QStringLiteral("text")).toString();
+  }
+  return texts;
+}
+
+} // namespace
+
+TEST(ScreenReader, HearsTheCountOfADownloadOfUnknownLengthAsText) {
+  if (!CanBeHeard())
+    GTEST_SKIP() << "needs an X server and the accessibility bus (support/with-reader-bus)";
+  // About 12 s without a length: the count is told once, 10 s after the start.
+  tServerAnswer answer =
+      tServerAnswer::Drip(LoopbackServer::Pattern(40 * 4096), 4096, std::chrono::milliseconds(300));
+  answer.framing = tServerAnswer::tFraming::Close;
+  static const QRegularExpression countLine(QStringLiteral("^Downloaded [0-9,]+ byte$"));
+  int countsHeard = 0;
+  for (const QString &text : StopDescriptions(HearDownload(answer))) {
     // The count, or nothing when it goes at the end: never the button's hint as news.
-    const QString text = event.value(QStringLiteral("text")).toString();
     if (countLine.match(text).hasMatch())
       ++countsHeard;
     else
-      EXPECT_TRUE(text.isEmpty());
+      EXPECT_TRUE(text.isEmpty()) << text.toStdString();
   }
   // Once for the 10 s mark; a second time only if the transfer ran past 20 s.
   EXPECT_GE(countsHeard, 1);
   EXPECT_LE(countsHeard, 2);
+}
+
+// A connection that breaks is told once, as text, where the count is told; the description
+// goes again when the bytes come back.
+TEST(ScreenReader, HearsABrokenConnectionOnceAsText) {
+  if (!CanBeHeard())
+    GTEST_SKIP() << "needs an X server and the accessibility bus (support/with-reader-bus)";
+  tServerAnswer breaks =
+      tServerAnswer::Resumable(LoopbackServer::Pattern(3000000), "\"v1\"", 1500000);
+  breaks.resets = 2; // the check's request, then the download's
+  const QStringList texts = StopDescriptions(HearDownload(breaks));
+  EXPECT_EQ(texts.count(QStringLiteral("Connection lost; trying again…")), 1)
+      << texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(texts.value(texts.size() - 1), QString());
 }
