@@ -29,6 +29,6 @@ tNetworkReturn::~tNetworkReturn() {
   }
 }
 
-void tNetworkReturn::OnChanged(void *, int available, void *self) {
-  if (available) static_cast<tNetworkReturn *>(self)->back_();
+void tNetworkReturn::OnChanged(void *, int, void *self) {
+  static_cast<tNetworkReturn *>(self)->back_();
 }

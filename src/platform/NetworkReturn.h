@@ -1,8 +1,10 @@
 // Tells when the system says that the network may be back, so that a download waiting to
 // continue tries at once instead of at its next pause: GLib's network monitor (from netlink,
-// so it works without NetworkManager and inside a network namespace) reports a change with
-// the network available, or NetworkManager (through QNetworkInformation) reports the
-// machine online. Both are heard on the thread that made the watch, from its event loop.
+// so it works without NetworkManager and inside a network namespace) reports a change of the
+// routes, or NetworkManager (through QNetworkInformation) reports the machine online. Every
+// change of the routes counts, not only one that GLib calls "available" (a default route): a
+// server on the local network is reached without one. Both are heard on the thread that made
+// the watch, from its event loop.
 #pragma once
 
 #include <QMetaObject>
