@@ -4,6 +4,7 @@
 // reached directly. GNOME's settings go through GSettings into a keyfile in the test's own
 // configuration folder, KDE's into its kioslaverc; PAC files are served on loopback and run
 // by glib-pacrunner on a private session bus (skipped when it is not installed).
+#include "platform/ProxyAddress.h"
 #include "platform/ProxyResolver.h"
 #include "support/LoopbackServer.h"
 #include "transfer/UrlChecks.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -265,6 +268,19 @@ TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
          qputenv("http_proxy", proxyA.toUtf8());
        },
        kFarUrl, "A"},
+      // ReversedException: NoProxyFor lists the only hosts that take the proxy.
+      {"KDE manual, reversed exceptions, a listed host", "KDE",
+       [&] {
+         Kde("ProxyType=1\nhttpProxy=127.0.0.1:" + portB +
+             "\nNoProxyFor=*.invalid\nReversedException=true\n");
+       },
+       kFarUrl, "B"},
+      {"KDE manual, reversed exceptions, a host not listed", "KDE",
+       [&] {
+         Kde("ProxyType=1\nhttpProxy=127.0.0.1:" + portB +
+             "\nNoProxyFor=far.invalid\nReversedException=true\n");
+       },
+       near, "direct"},
       {"KDE session: GNOME's settings unheard", "KDE",
        [&] {
          GnomeManual(proxyB_.Port(), {});
@@ -289,6 +305,92 @@ TEST_F(ProxyTest, PacScriptsRunInThePacRunner) {
        near, "direct"},
   };
   for (const tCase &c : cases) Run(c);
+}
+
+// A redirect is a new address: it takes the proxy that its own host gets. The PAC file
+// sends the near host direct and far.invalid through B.
+TEST_F(ProxyTest, EachHopOfARedirectTakesItsOwnProxy) {
+  if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
+  const QString pac = ServePac();
+  near_.Answer("/hop", tServerAnswer::Redirect(302, kFarUrl));
+  Clear();
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  GnomeAuto(pac);
+  EXPECT_TRUE(CheckUrl(near_.Url("/hop")));
+  ASSERT_EQ(proxyB_.Requests().size(), 1);
+  EXPECT_EQ(proxyB_.Requests()[0].path, QByteArray(kFarUrl)); // the second hop only
+  EXPECT_TRUE(near_.LastRequest("/hop"));
+  EXPECT_TRUE(proxyA_.Requests().isEmpty());
+}
+
+// Ending a request while its PAC file is slow to come ends the lookup's thread at once.
+TEST_F(ProxyTest, EndingARequestDuringASlowPacLookupTakesNoWait) {
+  if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
+  using namespace std::chrono_literals;
+  tServerAnswer slow = tServerAnswer::Ok("function FindProxyForURL(url, host) { return \"DIRECT\"; }");
+  slow.headerDelay = 3s;
+  near_.Answer("/slow.pac", slow);
+  Clear();
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  GnomeAuto(near_.Url("/slow.pac"));
+  using tClock = std::chrono::steady_clock;
+  tClock::time_point cancelled;
+  {
+    tUrlCheck check;
+    QTimer::singleShot(300ms, [&] {
+      cancelled = tClock::now();
+      check.Cancel();
+    });
+    check.Run(kFarUrl, 10s, 10s);
+  }
+  // The check, its request and the lookup are gone; the PAC file is not even in yet.
+  EXPECT_LT(tClock::now() - cancelled, 1s);
+  EXPECT_TRUE(near_.LastRequest("/slow.pac"));
+}
+
+// What a message or the debug output may say of a proxy's address, and which hosts go
+// around a proxy.
+TEST(ProxyAddress, NamesNoSecretAndListsHostsAsLibcurlDoes) {
+  const std::pair<QString, QString> names[] = {
+      {"http://user:s3cret@127.0.0.1:80800", "127.0.0.1:80800"},
+      {"user:p@ss/w:rd@proxy.example:3128/", "proxy.example:3128"},
+      {"socks5h://[::1]:1080", "[::1]:1080"},
+      {"http://proxy.example", "proxy.example:1080"},
+      {"https://proxy.example", "proxy.example:443"},
+  };
+  for (const auto &[address, name] : names) EXPECT_EQ(ProxyHostPort(address), name) << address.toStdString();
+  for (const char *readable : {"http://u:p@proxy:3128", "proxy:3128", "socks5://[::1]:1080", "proxy"})
+    EXPECT_TRUE(IsReadableProxy(readable)) << readable;
+  for (const char *malformed : {"http://u:p@127.0.0.1:80800", "ftp://proxy:21", "http://:3128",
+                                "http://proxy:port", "http://[::1"})
+    EXPECT_FALSE(IsReadableProxy(malformed)) << malformed;
+
+  EXPECT_EQ(WithoutCredentials("Unsupported proxy syntax in 'http://user:s3cret@127.0.0.1:80800'",
+                               {"http://user:s3cret@127.0.0.1:80800"}),
+            "Unsupported proxy syntax in 'http://127.0.0.1:80800'");
+  EXPECT_EQ(WithoutCredentials("proxy user:s3cret%21 and s3cret! and user",
+                               {"user:s3cret%21@proxy:3128"}),
+            "proxy *** and *** and ***");
+
+  struct tHost {
+    const char *host;
+    const char *list;
+    bool listed;
+  };
+  const tHost hosts[] = {
+      {"far.example", "*", true},
+      {"far.example", "ar.example", false},
+      {"far.example", "localhost, .example", true},
+      {"www.far.example", "*.far.example", true},
+      {"notfar.example", "far.example", false},
+      {"FAR.example.", "far.EXAMPLE", true},
+      {"10.1.2.3", "10.0.0.0/8", true},
+      {"10.1.2.3", "10.1.2.4 127.0.0.1", false},
+      {"::1", "[::1]", true},
+      {"127.0.0.1", "localhost", false},
+      {"far.example", "", false},
+  };
+  for (const tHost &h : hosts) EXPECT_EQ(HostInList(h.host, h.list), h.listed) << h.host << " in " << h.list;
 }
 
 } // namespace

@@ -317,6 +317,12 @@ struct LoopbackServer::tImpl {
       long n = c.Receive(buffer, sizeof buffer);
       if (n <= 0 || head.size() > 65536) return;
       head.append(buffer, n);
+      // A TLS handshake on a plain port (0x16 starts its first record) gets what a web
+      // server answers to it: a plain 400.
+      if (!c.ssl && head.startsWith('\x16')) {
+        SendAnswer(c, tServerAnswer::Status(400, "plain HTTP here"));
+        return;
+      }
     }
     head.truncate(head.indexOf("\r\n\r\n"));
     const QList<QByteArray> lines = head.split('\n');
