@@ -19,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 #include <ostream>
 #include <sys/resource.h>
 
@@ -314,6 +315,7 @@ TEST_F(FlowCauseTest, EveryFailedCheckNamesItsCause) {
   LoopbackServer expired(tTestCertificate{.validFrom = Utc(2024, 6, 1), .validUntil = Utc(2025, 6, 1)});
   LoopbackServer early(tTestCertificate{.validFrom = Utc(2098, 1, 2), .validUntil = Utc(2099, 1, 1)});
   LoopbackServer otherName(tTestCertificate{.names = "DNS:files.example,DNS:www.files.example"});
+  LoopbackServer tooOld(tTestCertificate{.newestVersion = TLS1_1_VERSION});
   SilentListener silent;
   server_.Answer("/forbidden", tServerAnswer::Status(403, "not for you"));
   BlackHoleListener blackHole;
@@ -345,6 +347,8 @@ TEST_F(FlowCauseTest, EveryFailedCheckNamesItsCause) {
       {LoopbackServer::RefusedUrl("/f"), {}, "The server refused the connection."},
       {"http://files.invalid/f", {}, "No server is known by the name files.invalid."},
       {silent.Url("/f"), {}, "The server did not answer within 1 second."},
+      {tooOld.Url("/f"), tooOld.CaFile(),
+       "The server's security settings are too old to connect safely."},
       // A secure address of a port that speaks plain HTTP.
       {"https://127.0.0.1:" + QString::number(server_.Port()) + "/f", {},
        "The server does not speak a secure connection on this port (try http://)."},

@@ -444,6 +444,10 @@ TEST(FailureCause, LibcurlFailuresByWhatLibcurlSaw) {
   });
   const tCurlFailure oldProtocol =
       failure(CURLE_SSL_CONNECT_ERROR, [](tCurlFailure &f) { f.alert = SSL_AD_PROTOCOL_VERSION; });
+  const tCurlFailure oldServer = failure(CURLE_SSL_CONNECT_ERROR, [](tCurlFailure &f) {
+    f.serverVersion = TLS1_1_VERSION;
+    f.alert = SSL_AD_INTERNAL_ERROR;
+  });
   const tCurlFailure weakKey = failure(CURLE_PEER_FAILED_VERIFICATION,
                                        [](tCurlFailure &f) { f.verifyResult = X509_V_ERR_EE_KEY_TOO_SMALL; });
   const tCurlFailure otherTls = failure(CURLE_SSL_CONNECT_ERROR, [](tCurlFailure &) {});
@@ -483,6 +487,7 @@ TEST(FailureCause, LibcurlFailuresByWhatLibcurlSaw) {
       {odd, {tCauseKind::Other, CURLE_BAD_CONTENT_ENCODING}},
       {plain, {tCauseKind::TlsNotSpoken}},
       {oldProtocol, {tCauseKind::TlsTooOld}},
+      {oldServer, {tCauseKind::TlsTooOld}},
       {weakKey, {tCauseKind::TlsTooOld}},
       {otherTls, {tCauseKind::TlsFailed}},
       {proxyRefusedConnection, {tCauseKind::ProxyRefused, 0, {}, 0, proxy}},

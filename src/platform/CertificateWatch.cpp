@@ -73,7 +73,8 @@ int OnVerify(int ok, X509_STORE_CTX *store) {
 
 // The records of the handshake, as OpenSSL reads and writes them: the first header from the
 // server tells whether it speaks TLS (a content type from 20 to 24 and a major version of 3;
-// a web server that speaks plain HTTP there answers "HTTP/1.1 400"), an alert why it ended.
+// a web server that speaks plain HTTP there answers "HTTP/1.1 400"), the server's hello which
+// protocol it chose (TLS 1.3 says so in an extension, behind 1.2 here), an alert why it ended.
 void OnMessage(int written, int, int type, const void *bytes, size_t size, SSL *ssl, void *) {
   auto *link = static_cast<tFactsLink *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), LinkIndex()));
   const std::shared_ptr<tCertificateFacts> facts = link ? link->lock() : nullptr;
@@ -83,6 +84,9 @@ void OnMessage(int written, int, int type, const void *bytes, size_t size, SSL *
     facts->sawRecord = true;
     facts->plainAnswer = data[0] < SSL3_RT_CHANGE_CIPHER_SPEC || data[0] > 24 ||
                          data[1] != SSL3_VERSION_MAJOR;
+  } else if (type == SSL3_RT_HANDSHAKE && !written && data[0] == SSL3_MT_SERVER_HELLO &&
+             size >= 6) {
+    facts->serverVersion = data[4] << 8 | data[5];
   } else if (type == SSL3_RT_ALERT && data[0] == SSL3_AL_FATAL && facts->alert == 0) {
     facts->alert = data[1];
   }

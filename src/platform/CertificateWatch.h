@@ -16,6 +16,7 @@ struct tCertificateFacts {
   bool sawRecord = false;   // a record's header has come from the server
   bool plainAnswer = false; // the first bytes from the server were no TLS record
   int alert = 0;            // the first fatal alert, sent or received (SSL_AD_*)
+  int serverVersion = 0;    // the protocol the server's hello chose (TLS1_2_VERSION...), 0: none
 };
 
 class tCertificateWatch {

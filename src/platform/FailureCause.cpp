@@ -47,9 +47,11 @@ QString SystemText(long error) {
 }
 
 // A handshake that failed before any certificate was judged: a server that answered in plain
-// text, one that offers nothing safe enough, or another failure.
+// text, one that chose a protocol older than TLS 1.2 or offers nothing safe enough, or another
+// failure.
 tFailureCause HandshakeCause(const tCurlFailure &f) {
   if (f.plainAnswer) return {tCauseKind::TlsNotSpoken};
+  if (f.serverVersion != 0 && f.serverVersion < TLS1_2_VERSION) return {tCauseKind::TlsTooOld};
   switch (f.alert) {
   case SSL_AD_PROTOCOL_VERSION:
   case SSL_AD_INSUFFICIENT_SECURITY:

@@ -82,6 +82,7 @@ struct tCurlFailure {
   QString validFrom, validUntil, certificateNames;
   bool plainAnswer = false; // the server's first bytes were no TLS record
   int alert = 0;            // the TLS alert that ended the handshake (SSL_AD_*), 0 for none
+  int serverVersion = 0;    // the protocol the server chose (TLS1_2_VERSION...), 0: none seen
 };
 
 // The cause of a transfer that libcurl ended with failure.code (not CURLE_OK).

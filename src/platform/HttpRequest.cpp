@@ -216,6 +216,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     f.certificateNames = certificate.names;
     f.plainAnswer = certificate.plainAnswer;
     f.alert = certificate.alert;
+    f.serverVersion = certificate.serverVersion;
     Log(f);
     return f;
   }
