@@ -182,8 +182,6 @@ tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
   switch (kind) {
   case tCauseKind::NameNotResolved:
     return {kind, 0, f.host};
-  case tCauseKind::ProxyNotFound: // a proxy that libcurl found in the environment by itself
-    return {kind, 0, {}, 0, f.proxy};
   case tCauseKind::ConnectionRefused:
     if (f.osError != 0 && f.osError != ECONNREFUSED)
       return {tCauseKind::Unreachable, 0, SystemText(f.osError)};

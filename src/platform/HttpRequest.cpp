@@ -173,7 +173,9 @@ struct tHttpRequest::tImpl : tCurlClient {
   // libcurl has finished the transfer.
   void TransferDone(CURLcode result) override {
     if (TryNextProxy(result)) return;
-    if (CurlOk(result) && redirected && !declined) return Redirect();
+    // A redirection's headers are all it takes: the page that came with it, whole or not,
+    // is not the body asked for.
+    if (redirected && !declined) return Redirect();
     tHttpEnd end = tHttpEnd::Complete;
     cause = CauseOfStatus(statusCode, finalAnswer.Reason());
     if (cause.kind == tCauseKind::ProxyAuth) cause.proxy = proxyPlan.ProxyName();
@@ -181,7 +183,9 @@ struct tHttpRequest::tImpl : tCurlClient {
       end = tHttpEnd::Declined;
     } else if (!CurlOk(result)) {
       end = tHttpEnd::Failed;
-      cause = CauseOfCurlFailure(FailureFacts(result));
+      const tCurlFailure facts = FailureFacts(result);
+      Log(facts);
+      cause = CauseOfCurlFailure(facts);
     } else if (statusCode == 0) {
       end = tHttpEnd::Failed;
       cause = {tCauseKind::NoAnswer};
@@ -217,7 +221,6 @@ struct tHttpRequest::tImpl : tCurlClient {
     f.plainAnswer = certificate.plainAnswer;
     f.alert = certificate.alert;
     f.serverVersion = certificate.serverVersion;
-    Log(f);
     return f;
   }
 

@@ -14,8 +14,6 @@ tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
     Use(easy, EnvironmentChoice(url));
     return tStart::Decided;
   }
-  // Direct until the choice comes: libcurl must not read a variable meanwhile.
-  curl_easy_setopt(easy, CURLOPT_PROXY, "");
   lookup_ = std::make_unique<tProxyLookup>(url, [this, easy, ready = std::move(ready)](
                                                     tProxyChoice choice) {
     lookup_.reset();
