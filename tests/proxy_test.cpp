@@ -11,14 +11,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #undef signals
 #include <gio/gio.h>
@@ -28,6 +34,61 @@ namespace {
 // A host that only a proxy can reach: it never resolves, and no case asks for it directly.
 constexpr const char *kFarUrl = "http://far.invalid/file";
 constexpr const char *kPacRunner = "/usr/libexec/glib-pacrunner";
+
+// A program run beside the tests (the session bus, the PAC runner), started with fork and
+// exec: QProcess starts its child in the test's own memory, as vfork does, which
+// ThreadSanitizer cannot follow. Killed when it goes.
+class tDaemon {
+public:
+  // program with its arguments, in the test's environment without the proxy variables; with
+  // output, its standard output comes to FirstLine.
+  tDaemon(const QString &program, const QStringList &arguments, bool output) {
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString &argument : arguments) words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (char **entry = environ; *entry; ++entry)
+      if (!QByteArray(*entry).contains("_proxy=") && !QByteArray(*entry).contains("_PROXY="))
+        envp.push_back(*entry);
+    envp.push_back(nullptr);
+    int pipe[2] = {-1, -1};
+    if (output && ::pipe2(pipe, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (output) ::dup2(pipe[1], STDOUT_FILENO);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    if (output) {
+      ::close(pipe[1]);
+      out_ = pipe[0];
+    }
+  }
+  ~tDaemon() {
+    if (out_ >= 0) ::close(out_);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  tDaemon(const tDaemon &) = delete;
+  tDaemon &operator=(const tDaemon &) = delete;
+
+  // The first line of its output, without the line end; empty when none comes in 20 s.
+  QByteArray FirstLine() const {
+    QByteArray line;
+    char c = 0;
+    pollfd ready{out_, POLLIN, 0};
+    while (out_ >= 0 && ::poll(&ready, 1, 20000) > 0 && ::read(out_, &c, 1) == 1 && c != '\n')
+      line += c;
+    return c == '\n' ? line : QByteArray();
+  }
+
+private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
 
 QByteArray PortOf(const QString &url) {
   return url.section(QLatin1Char(':'), 2).section(QLatin1Char('/'), 0, 0).toLatin1();
@@ -48,34 +109,24 @@ protected:
   }
 
   static void TearDownTestSuite() {
-    for (QProcess *process : {pacRunner_, bus_}) {
-      if (!process) continue;
-      process->kill();
-      process->waitForFinished();
-      delete process;
-    }
+    delete pacRunner_;
+    delete bus_;
     pacRunner_ = bus_ = nullptr;
     delete config_;
   }
 
   // A private session bus, and glib-pacrunner on it.
   static void StartPacRunner() {
-    if (!QFile::exists(kPacRunner) ||
-        QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-      return;
-    bus_ = new QProcess;
-    bus_->start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=" SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address")});
-    if (!bus_->waitForReadyRead(20000)) return;
-    const QByteArray address = bus_->readLine().trimmed();
+    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (!QFile::exists(kPacRunner) || busDaemon.isEmpty()) return;
+    bus_ = new tDaemon(busDaemon,
+                       {QStringLiteral("--config-file=" SESSION_BUS_CONFIG),
+                        QStringLiteral("--nofork"), QStringLiteral("--print-address")},
+                       true);
+    const QByteArray address = bus_->FirstLine().trimmed();
+    if (address.isEmpty()) return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    pacRunner_ = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "NO_PROXY"})
-      environment.remove(QString::fromLatin1(name));
-    pacRunner_->setProcessEnvironment(environment);
-    pacRunner_->start(QString::fromLatin1(kPacRunner), {});
+    pacRunner_ = new tDaemon(QString::fromLatin1(kPacRunner), {}, false);
     // Ready once it owns its name on the bus.
     GError *error = nullptr;
     GDBusConnection *connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -193,8 +244,8 @@ protected:
   LoopbackServer near_, proxyA_, proxyB_;
   QProcessEnvironment saved_;
   static inline QTemporaryDir *config_ = nullptr;
-  static inline QProcess *bus_ = nullptr;
-  static inline QProcess *pacRunner_ = nullptr;
+  static inline tDaemon *bus_ = nullptr;
+  static inline tDaemon *pacRunner_ = nullptr;
   static inline bool pacRunnerReady_ = false;
 
   // One row of the tables: the session, its settings, an address and who answered it

@@ -219,6 +219,19 @@ tProxyChoice Decide(const QString &url, GCancellable *cancel) {
   return EnvironmentChoice(url);
 }
 
+// Where the choice is taken, on the thread that made the lookup. The lookup's thread asks for
+// it by name, so that Qt makes the call and no object of ours crosses the threads: the
+// choice itself passes under the lookup's lock, where ThreadSanitizer can see it pass.
+class tLookupReceiver : public QObject {
+  Q_OBJECT
+public:
+  explicit tLookupReceiver(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+  Q_INVOKABLE void Arrived() { arrived_(); }
+
+private:
+  std::function<void()> arrived_;
+};
+
 // The first of the variables that is set and not empty.
 QString FirstVariable(std::initializer_list<const char *> names) {
   for (const char *name : names)
@@ -266,16 +279,16 @@ struct tProxyLookup::tShared {
 
 tProxyLookup::tProxyLookup(const QString &url, std::function<void(tProxyChoice)> done)
     : done_(std::move(done)), shared_(std::make_shared<tShared>()),
-      receiver_(std::make_unique<QObject>()) {
+      receiver_(std::make_unique<tLookupReceiver>([this] { Deliver(); })) {
   try {
-    thread_ = std::thread([shared = shared_, url, receiver = receiver_.get(), this] {
+    thread_ = std::thread([shared = shared_, url, receiver = receiver_.get()] {
       tProxyChoice choice = Decide(url, shared->cancel.get());
       const std::lock_guard lock(shared->mutex);
       if (shared->over) return;
       shared->choice = std::move(choice);
       // Runs on the receiver's thread while the lookup lives: its destructor takes the
       // receiver, and the post with it.
-      QMetaObject::invokeMethod(receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(receiver, "Arrived", Qt::QueuedConnection);
     });
   } catch (const std::system_error &error) {
     startError_ = error.code().value();
@@ -301,3 +314,5 @@ void tProxyLookup::Deliver() {
   const std::function<void(tProxyChoice)> done = done_;
   done(choice);
 }
+
+#include "ProxyResolver.moc"
