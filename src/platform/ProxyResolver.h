@@ -70,8 +70,8 @@ private:
 
   std::function<void(tProxyChoice)> done_;
   std::shared_ptr<tShared> shared_;
-  // Lives on the lookup's own thread: the choice is posted to it, and posts not yet
-  // delivered go with it.
+  // Lives on the thread that made the lookup: the lookup's thread calls it there when the
+  // choice is in, and a call not yet made goes with it.
   std::unique_ptr<QObject> receiver_;
   std::thread thread_;
   int startError_ = 0;
