@@ -7,12 +7,14 @@
 //
 // Output (stdout): "<transfer seconds> <peak RSS in KiB> <user CPU seconds> <system CPU
 // seconds>" (the CPU seconds of the transfer alone); more in words on stderr. Exit code 0 when
-// the transfer completed.
+// the transfer completed. With TARVEL_SHOTS set to a folder, the window is saved there as
+// waiting.png once the transfer waits to continue after a break.
 #include "mainwindow/FrmURL.h"
 #include "state/ProgramState.h"
 #include "transfer/DownloadEngine.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -40,6 +42,17 @@ int main(int argc, char **argv) {
   QCoreApplication::processEvents();
 
   tDownloadEngine &engine = window->Flow().Transfer();
+  QTimer shot;
+  const QString shots = qEnvironmentVariable("TARVEL_SHOTS");
+  if (!shots.isEmpty()) {
+    shot.callOnTimeout([&] {
+      if (engine.State() != tTransferState::Waiting) return;
+      shot.stop();
+      window->ApplyProgress();
+      window->grab().save(shots + QStringLiteral("/waiting.png"));
+    });
+    shot.start(200);
+  }
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const tClock::time_point start = tClock::now();

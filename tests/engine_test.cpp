@@ -284,26 +284,28 @@ TEST_F(EngineTest, NestedLoopDoesNotHoldTheTransfer) {
   EXPECT_EQ(ReadFile(target), body);
 }
 
-TEST_F(EngineTest, BrokenTransfersFailAndKeepThePartialFile) {
+// A connection that breaks at the same place every time makes no progress: after the bound
+// without a new byte the transfer fails, and the bytes so far stay in the file.
+TEST_F(EngineTest, BrokenTransfersThatNeverGetFurtherFailAndKeepThePartialFile) {
   const QByteArray body = LoopbackServer::Pattern(70000);
   server.Answer("/short", tServerAnswer::CutShort(body, 100000));
   server.Answer("/cutchunked", tServerAnswer::ChunkedCutOff(body));
   server.Answer("/stall", tServerAnswer::Gated(LoopbackServer::Pattern(100000), 70000));
+  limits.reconnectBound = 500ms;
 
   // Only the stall case has a short silence limit: a hiccup of a loaded machine must not
   // turn a broken connection into a stall.
   const struct {
     const char *path;
-    tDownloadEnd end;
     std::chrono::milliseconds stallLimit;
-  } cases[] = {{"/short", deReadFailed, kStallLimit},
-               {"/cutchunked", deReadFailed, kStallLimit},
-               {"/stall", deStalled, 300ms}};
+  } cases[] = {{"/short", kStallLimit}, {"/cutchunked", kStallLimit}, {"/stall", 300ms}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
     limits.stall = c.stallLimit;
     EXPECT_TRUE(Download(c.path));
-    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.end, deReadFailed);
+    EXPECT_EQ(outcome.cause, (tFailureCause{tCauseKind::GaveUp, 0, {}, 1}));
+    EXPECT_GE(outcome.continuations, 1);
     EXPECT_TRUE(outcome.targetTouched);
     EXPECT_EQ(ReadFile(target), body);
   }

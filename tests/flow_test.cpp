@@ -46,6 +46,8 @@ public:
   QList<bool> answers;
   std::function<void()> OnCheckPage;
   std::function<void()> OnLoadPage;
+  std::function<void()> OnChosen;                    // as the save dialog closes
+  std::function<void(const QString &)> OnStatusLine; // a line in place of the count
   QStringList steps;
 
   void ShowCheckPage() override {
@@ -63,6 +65,7 @@ public:
   void RememberAddress(const QString &typed) override { steps << "remember " + typed; }
   QString ChooseTarget(const QString &proposed) override {
     steps << "choose " + proposed;
+    if (OnChosen) OnChosen();
     return target;
   }
   void TransferOver() override { steps << "over"; }
@@ -88,6 +91,9 @@ public:
   int BarPosition() const override { return 0; }
   int BarMaximum() const override { return 100; }
   void SetBarPosition(int) override {}
+  void ShowStatusLine(const QString &line) override {
+    if (OnStatusLine) OnStatusLine(line);
+  }
 
   QString address;
 };
@@ -129,8 +135,11 @@ TEST_F(FlowTest, TheSequenceFromCheckToReport) {
   server_.Answer("/cut.bin", tServerAnswer::CutShort(LoopbackServer::Pattern(5000), 9000));
   const QString ok = server_.Url("/ok.bin");
   const QString cut = server_.Url("/cut.bin");
-  const QString removeAsked =
-      "message 2: " + kRemoveQuestion + "\nThe connection broke off before the end of the file.";
+  // A server that breaks off at the same place every time: the download gives up after
+  // the bound without a new byte.
+  limits_.reconnectBound = std::chrono::seconds(1);
+  const QString removeAsked = "message 2: " + kRemoveQuestion +
+                              "\nThe connection broke off and did not come back within 1 second.";
 
   struct tCase {
     const char *name;
@@ -269,6 +278,53 @@ TEST_F(FlowTest, EndNowStopsTheTransferAndEndsTheLoopWithoutAQuestion) {
   tDownloadFlow idle(view_, limits_);
   QTimer::singleShot(0, [&idle] { idle.EndNow(); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// An end requested just as the save dialog closes (a signal, the session's end) transfers
+// nothing: no request goes out, the earlier file stays.
+TEST_F(FlowTest, EndNowAsTheDialogClosesTransfersNothing) {
+  server_.Answer("/file.bin", tServerAnswer::Ok("body"));
+  view_.address = server_.Url("/file.bin");
+  view_.target = target_;
+  view_.OnChosen = [this] { flow_.EndNow(); };
+  QTimer::singleShot(0, [this] { flow_.Download(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(view_.steps, QStringList({"check page", "check " + view_.address,
+                                      "remember " + view_.address, "choose proposed.bin",
+                                      "close dialogs", "work page"}));
+  EXPECT_TRUE(server_.Requests().isEmpty());
+  EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
+  EXPECT_EQ(Leftovers(), QStringList());
+}
+
+// While a broken transfer waits to try again, an end request ends the program at once and
+// leaves nothing behind.
+TEST_F(FlowTest, EndNowWhileWaitingToTryAgainEndsAtOnce) {
+  limits_.reconnectPauseMax = std::chrono::seconds(60);
+  tServerAnswer breaks = tServerAnswer::Resumable(LoopbackServer::Pattern(200000), "\"v1\"", 50000);
+  breaks.ranges = false;
+  breaks.resets = 1000;
+  server_.Answer("/file.bin", breaks);
+  view_.address = server_.Url("/file.bin");
+  view_.target = target_;
+  std::chrono::steady_clock::time_point endAt{};
+  view_.OnStatusLine = [&](const QString &line) {
+    if (line.isEmpty() || flow_.Transfer().Outcome().continuations < 2 ||
+        endAt != std::chrono::steady_clock::time_point{})
+      return;
+    QTimer::singleShot(100, [&] {
+      EXPECT_EQ(flow_.Transfer().State(), tTransferState::Waiting);
+      endAt = std::chrono::steady_clock::now();
+      flow_.EndNow();
+    });
+  };
+  QTimer::singleShot(0, [this] { flow_.Download(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  ASSERT_NE(endAt, std::chrono::steady_clock::time_point{});
+  EXPECT_LT(std::chrono::steady_clock::now() - endAt, std::chrono::seconds(1));
+  EXPECT_EQ(flow_.Outcome().end, deStopped);
+  EXPECT_EQ(ReadFile(target_), QByteArray("mine"));
+  EXPECT_EQ(Leftovers(), QStringList());
 }
 
 // Each failure of the check says why, under the message, as the view receives it.

@@ -411,3 +411,39 @@ TEST(HttpRequest, EndComesOnceWhateverTheHandlersDo) {
     EXPECT_THROW(std::rethrow_exception(thrown), std::logic_error);
   }
 }
+
+// What a later request needs of an answer to continue its body: the Content-Range of a partial
+// answer, and the validator that If-Range may carry.
+TEST(AnswerHeaders, RangesAndValidators) {
+  const struct {
+    const char *text;
+    std::optional<tContentRange> range;
+  } ranges[] = {{"bytes 100-199/1000", tContentRange{100, 199, 1000}},
+                {"BYTES 0-0/*", tContentRange{0, 0, std::nullopt}},
+                {" bytes 5-9/10 ", tContentRange{5, 9, 10}},
+                {"bytes 5-9/9", std::nullopt}, // the last byte lies past the whole
+                {"bytes 9-5/100", std::nullopt},
+                {"bytes */1000", std::nullopt}, // the answer of a 416
+                {"items 1-2/3", std::nullopt},
+                {"bytes 1-2", std::nullopt}};
+  for (const auto &c : ranges)
+    EXPECT_EQ(ParseContentRange(c.text), c.range) << c.text;
+
+  const struct {
+    QList<const char *> lines;
+    QByteArray validator;
+  } validators[] = {
+      {{"ETag: \"abc\"", "Last-Modified: Mon, 14 Dec 2026 10:00:00 GMT"}, "\"abc\""},
+      {{"etag: W/\"weak\"", "last-modified: Mon, 14 Dec 2026 10:00:00 GMT"},
+       "Mon, 14 Dec 2026 10:00:00 GMT"},
+      {{"ETag: W/\"weak\""}, ""},
+      {{"Content-Length: 5"}, ""},
+  };
+  for (const auto &c : validators) {
+    tAnswerHeaders answer;
+    answer.Take("HTTP/1.1 200 OK\r\n");
+    for (const char *line : c.lines) answer.Take(line);
+    EXPECT_EQ(answer.Take("\r\n"), tAnswerHeaders::tLine::End);
+    EXPECT_EQ(answer.Validator(), c.validator) << c.lines.first();
+  }
+}

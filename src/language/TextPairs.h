@@ -61,6 +61,11 @@ inline constexpr const char *kRemoveQuestion = "Error when loading. Remove the s
 // The info texts of the progress line.
 inline constexpr const char *kInfoRemains = "It remains to download ";
 inline constexpr const char *kInfoDownloaded = "Downloaded ";
+// The progress line while a broken connection is being made again, and while the server
+// has sent nothing for a while.
+inline constexpr tTextPair txtConnectionLost = {"Connection lost; trying again…",
+                                                "Соединение потеряно; повторная попытка…"};
+inline constexpr tTextPair txtWaitingForServer = {"Waiting for the server…", "Ожидание сервера…"};
 
 // Why a step failed: the line under the message. %1 is a status with its reason ("404 Not
 // Found"), a name, a date, a number of seconds or the system's own words.
@@ -141,6 +146,15 @@ inline constexpr tTextPair txtSeconds = {"%1 seconds", "%1 секунд"};
 inline constexpr tTextPair txtCauseCutShort = {
     "The connection broke off before the end of the file.",
     "Соединение прервалось до конца файла."};
+// %1 is a duration with its word (txtMinute, txtMinutes, txtSecond, txtSeconds).
+inline constexpr tTextPair txtCauseGaveUp = {
+    "The connection broke off and did not come back within %1.",
+    "Соединение прервалось и не восстановилось в течение %1."};
+inline constexpr tTextPair txtMinute = {"%1 minute", "%1 минуты"};
+inline constexpr tTextPair txtMinutes = {"%1 minutes", "%1 минут"};
+inline constexpr tTextPair txtCauseRangeMismatch = {
+    "The server sent another part of the file than the one asked for.",
+    "Сервер прислал не ту часть файла, которую у него запросили."};
 inline constexpr tTextPair txtCauseDiskFull = {"The disk is full (%1).", "Диск заполнен (%1)."};
 inline constexpr tTextPair txtCauseNotWritable = {"The file may not be written here (%1).",
                                                   "Здесь нельзя записать файл (%1)."};

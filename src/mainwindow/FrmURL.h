@@ -107,6 +107,7 @@ public:
   int BarPosition() const override { return loadProgress_.BarPosition(); }
   int BarMaximum() const override { return loadProgress_.BarMaximum(); }
   void SetBarPosition(int position) override { loadProgress_.SetBarPosition(position); }
+  void ShowStatusLine(const QString &line) override { loadProgress_.ShowStatusLine(line); }
   void TransferEnded() override;
 
   // Puts the pending progress values into the widgets now.

@@ -27,7 +27,7 @@ std::int64_t GaugeValue(std::uint64_t count) {
 
 TLoadProgress::TLoadProgress(TfrmURLDesign &design)
     : design_(design), spokenCount_(kReaderProgressIntervalMs, [this] {
-        if (countSpoken_)
+        if (countSpoken_ && status_.isEmpty())
           TellCount(SpokenText(pendingInfo_ + pendingCount_ + design_.lblByte->text()));
       }) {
   timer_.setSingleShot(true);
@@ -39,8 +39,13 @@ void TLoadProgress::Apply() {
   timer_.stop();
   if (!dirty_) return;
   dirty_ = false;
-  if (design_.lblInfo->text() != pendingInfo_) design_.lblInfo->setText(pendingInfo_);
-  if (design_.lblLoad->text() != pendingCount_) design_.lblLoad->setText(pendingCount_);
+  const bool counting = status_.isEmpty();
+  const QString info = counting ? pendingInfo_ : status_;
+  const QString count = counting ? pendingCount_ : QString();
+  if (design_.lblInfo->text() != info) design_.lblInfo->setText(info);
+  if (design_.lblLoad->text() != count) design_.lblLoad->setText(count);
+  if (design_.lblByte->isVisibleTo(design_.pnlInformation) != counting)
+    design_.lblByte->setVisible(counting);
   if (design_.ProgressBar->value() != barPosition_) design_.ProgressBar->setValue(barPosition_);
   if (pendingGauge_ > 0) {
     TGauge *gauge = design_.Gauge;
@@ -52,7 +57,22 @@ void TLoadProgress::Apply() {
   sinceApply_.restart();
 }
 
+void TLoadProgress::ShowStatusLine(const QString &line) {
+  if (line == status_) return;
+  status_ = line;
+  Schedule();
+  Apply();
+  // The new line is heard at once, once; the count comes back at its own pace (of a
+  // transfer of unknown size), or the description goes (the gauge speaks for itself).
+  spokenCount_.Restart();
+  TellCount(!line.isEmpty() ? SpokenText(line)
+            : countSpoken_  ? SpokenText(pendingInfo_ + pendingCount_ + design_.lblByte->text())
+                            : QString());
+}
+
 void TLoadProgress::End() {
+  status_.clear();
+  dirty_ = true;
   Apply();
   launcherEntry_.Clear();
   countSpoken_ = false;

@@ -33,6 +33,9 @@ public:
   int BarPosition() const { return barPosition_; }
   int BarMaximum() const;
   void SetBarPosition(int position);
+  // A line in place of the progress line (info text, count, " byte "); empty brings the
+  // progress line back. A screen reader hears a new line once, where it hears the count.
+  void ShowStatusLine(const QString &line);
 
   // Puts the pending values into the widgets now.
   void Apply();
@@ -52,6 +55,7 @@ private:
   TfrmURLDesign &design_;
   QString pendingInfo_;
   QString pendingCount_;
+  QString status_; // shown in place of the progress line when not empty
   int barPosition_ = 0;
   std::uint64_t pendingGauge_ = 0; // bytes not yet added to the gauge
   bool dirty_ = false;

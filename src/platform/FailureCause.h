@@ -41,6 +41,8 @@ enum class tCauseKind {
   TimedOut,              // no answer within seconds
   Stalled,               // the server sent nothing for seconds in the middle of the body
   CutShort,              // the connection broke before the body was complete
+  GaveUp,                // a broken connection did not come back within seconds
+  RangeMismatch,         // the server sent another part of the body than the one asked for
   // The request itself.
   BadAddress,            // the address is no http or https address libcurl can use
   StartFailed,           // the request could not start: detail = the system's text
@@ -55,7 +57,7 @@ struct tFailureCause {
   tCauseKind kind = tCauseKind::None;
   long status = 0;  // the HTTP status of HttpStatus, ProxyStatus, RedirectWithoutTarget
   QString detail{}; // see tCauseKind
-  long seconds = 0; // the bound of TimedOut, ProxyTimedOut and Stalled
+  long seconds = 0; // the bound of TimedOut, ProxyTimedOut, Stalled and GaveUp
   QString proxy{};  // the proxy of a proxy's failure, host:port (never its user or password)
 
   explicit operator bool() const { return kind != tCauseKind::None; }

@@ -17,10 +17,25 @@ inline constexpr std::chrono::milliseconds kInternetWatchInterval = std::chrono:
 // Only the server's silence counts: the transfer goes on whatever window is open.
 inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(30);
 
+// How long a download whose connection broke goes on trying to continue without receiving
+// a single byte, before it gives up.
+inline constexpr std::chrono::milliseconds kReconnectBound = std::chrono::minutes(10);
+// How long one connection attempt of a download that continues may take: short, so that an
+// attempt sent while the network is down does not hold the next one back once it is back.
+inline constexpr std::chrono::milliseconds kReconnectConnectTimeout = std::chrono::seconds(4);
+// The longest pause between two attempts to continue (the pauses grow up to it).
+inline constexpr std::chrono::milliseconds kReconnectPauseMax = std::chrono::seconds(3);
+// How long the body may pause before the progress line says that the server is awaited.
+inline constexpr std::chrono::milliseconds kQuietNotice = std::chrono::seconds(5);
+
 struct tNetworkLimits {
   std::chrono::milliseconds response = kResponseTimeout;   // a request's answer, once connected
   std::chrono::milliseconds probe = kProbeTimeLimit;       // the start-up and background probe
   std::chrono::milliseconds check = kCheckTimeLimit;       // the check of a typed address
   std::chrono::milliseconds watchInterval = kInternetWatchInterval; // between two probes
   std::chrono::milliseconds stall = kStallLimit;           // silence in the middle of a body
+  std::chrono::milliseconds reconnectBound = kReconnectBound; // a broken download's last try
+  std::chrono::milliseconds reconnectConnect = kReconnectConnectTimeout; // one attempt's connect
+  std::chrono::milliseconds reconnectPauseMax = kReconnectPauseMax; // between two attempts
+  std::chrono::milliseconds quietNotice = kQuietNotice; // a pause the progress line tells of
 };

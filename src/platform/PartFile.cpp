@@ -120,6 +120,16 @@ bool tPartFile::WriteAll(const char *data, std::size_t size) {
   return true;
 }
 
+bool tPartFile::Restart() {
+  if (fd_ < 0) return false;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+    error_ = errno;
+    return false;
+  }
+  written_ = 0;
+  return true;
+}
+
 bool tPartFile::Close() {
   if (fd_ < 0) return true;
   // After close() fails the descriptor is gone all the same: never close it twice.

@@ -46,6 +46,10 @@ public:
   // write fails (a full disk, an I/O error) or nothing is open.
   bool WriteAll(const char *data, std::size_t size);
 
+  // Empties the file and writes again from its start (the server sends the body anew).
+  // False when the file cannot be emptied (a device, a FIFO).
+  bool Restart();
+
   // Closes the descriptor; the file stays where it is for Commit, Keep or Discard. False when
   // closing reports an error (a delayed write error).
   bool Close();

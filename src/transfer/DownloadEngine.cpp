@@ -6,6 +6,38 @@
 #include <QScopeGuard>
 #include <algorithm>
 
+namespace {
+
+using tClock = std::chrono::steady_clock;
+
+// The pauses before the attempts to continue: the first at once, then growing.
+constexpr std::chrono::milliseconds kFirstPauses[] = {std::chrono::milliseconds(0),
+                                                      std::chrono::milliseconds(500),
+                                                      std::chrono::milliseconds(1000),
+                                                      std::chrono::milliseconds(2000)};
+// An attempt younger than this is not begun again when the network comes back: the
+// system's reports come in bursts.
+constexpr qint64 kAttemptRestartMs = 1000;
+
+// Causes of a transfer that may go on with another request: the connection, not the server's
+// answer or the disk, failed.
+bool IsConnectionCause(tCauseKind kind) {
+  switch (kind) {
+  case tCauseKind::CutShort:
+  case tCauseKind::NoAnswer:
+  case tCauseKind::Stalled:
+  case tCauseKind::TimedOut:
+  case tCauseKind::Unreachable:
+  case tCauseKind::ConnectionRefused:
+  case tCauseKind::NameNotResolved:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 QLocale CountLocale() {
   QLocale locale;
   // The C locale leaves the separator out by default; the count always shows it.
@@ -28,21 +60,33 @@ tDownloadEngine::tDownloadEngine(tProgressView &view, const tNetworkLimits &limi
                           return Guarded([&] { return Data(data, size); });
                         },
                         [this](tHttpEnd end) { Ended(end); }});
+  attemptTimer_.setSingleShot(true);
+  attemptTimer_.callOnTimeout([this] { Continue(); });
+  quietTimer_.callOnTimeout([this] { CheckQuiet(); });
 }
 
 bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &TargetFileName,
                                      tPartFile *partFile) {
   outcome_ = tDownloadOutcome{};
   file_ = partFile ? partFile : &ownFile_;
+  url_ = NormaliseUrl(DownloadUrl);
   target_ = TargetFileName;
   length_.reset();
+  validator_.clear();
   end_.reset();
   opened_ = false;
   error_ = nullptr;
+  pauses_ = 0;
+  reached_ = 0;
+  status_.clear();
 
   request_.SetResponseTimeout(limits_.response);
   request_.SetSilenceLimit(limits_.stall);
-  if (!request_.Start(NormaliseUrl(DownloadUrl))) {
+  request_.SetConnectTimeout(kConnectTimeout);
+  request_.SetRange(std::nullopt);
+  state_ = tTransferState::Connecting;
+  if (!request_.Start(url_)) {
+    state_ = tTransferState::Finished;
     outcome_.end = deOpenFailed;
     outcome_.cause = {tCauseKind::Other, 0, DownloadUrl};
     return true;
@@ -77,11 +121,47 @@ template <typename tCall> bool tDownloadEngine::Guarded(const tCall &call) {
 
 // The final answer has come: an error answer, or a redirection the client could not follow,
 // is a failed open (its body is no file the user asked for); otherwise the "Load" page shows
-// and the target file is created or emptied.
+// and the target file is created or emptied. An answer to a request that continues the body
+// goes on in the same file.
 bool tDownloadEngine::Headers() {
   if (CauseOfStatus(request_.StatusCode(), {})) return false;
+  state_ = tTransferState::Receiving;
+  lastByte_ = tClock::now();
+  if (opened_) return Continued();
+  lastProgress_ = lastByte_;
   length_ = request_.DeclaredLength();
+  validator_ = request_.Answer().Validator();
   opened_ = true;
+  ShowStart(true);
+  quietTimer_.start(std::min<std::chrono::milliseconds>(limits_.quietNotice, std::chrono::seconds(1)));
+
+  if (!file_->Open(target_)) return Failed(deCreateFailed, CauseOfFileError(file_->Error()));
+  outcome_.targetTouched = file_->HoldsPartialData();
+  return true;
+}
+
+// The answer to a request for the rest: a 206 that starts where the file ends, of the same
+// whole, is appended; a whole body (a server that ignores ranges, or a file that has changed)
+// starts the file and the progress over.
+bool tDownloadEngine::Continued() {
+  ShowStatus({});
+  if (request_.StatusCode() == 206) {
+    const std::optional<tContentRange> range = request_.Answer().ContentRange();
+    const bool fits = range && range->first == file_->Written() &&
+                      (!length_ || range->total == length_);
+    return fits || Failed(deReadFailed, {tCauseKind::RangeMismatch});
+  }
+  if (!file_->Restart()) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+  outcome_.bytesWritten = 0;
+  length_ = request_.DeclaredLength();
+  validator_ = request_.Answer().Validator();
+  ShowStart(false);
+  return true;
+}
+
+// The progress line, the gauge or the bar, from the start of the body; the first time with
+// the "Load" page.
+void tDownloadEngine::ShowStart(bool first) {
   view_.TakeLabelsOutOfRow();
   if (!length_) {
     view_.ShowBar();
@@ -93,20 +173,25 @@ bool tDownloadEngine::Headers() {
     byteCount_ = *length_;
   }
   ShowCount();
-  stopRequested_ = false;
-  view_.ShowLoadPage();
+  if (first) {
+    stopRequested_ = false;
+    view_.ShowLoadPage();
+  }
   view_.PutLabelsBackInRow();
-
-  if (!file_->Open(target_)) return Failed(deCreateFailed, CauseOfFileError(file_->Error()));
-  outcome_.targetTouched = file_->HoldsPartialData();
-  return true;
 }
 
 // Body bytes: written to the file as they come, then counted chunk by chunk on the view.
 bool tDownloadEngine::Data(const char *data, std::size_t size) {
   if (stopRequested_) return Failed(deStopped, {});
+  lastByte_ = tClock::now();
+  if (!status_.isEmpty()) ShowStatus({});
   if (!file_->WriteAll(data, size)) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
   outcome_.bytesWritten += size;
+  if (file_->Written() > reached_) {
+    reached_ = file_->Written();
+    lastProgress_ = lastByte_;
+    pauses_ = 0;
+  }
   for (std::size_t done = 0; done < size; done += kChunkSize) {
     const std::size_t chunk = std::min(kChunkSize, size - done);
     if (!length_) {
@@ -128,16 +213,18 @@ bool tDownloadEngine::Failed(tDownloadEnd end, const tFailureCause &cause) {
   return false;
 }
 
+// A request has ended. A connection that broke once the body had begun is made again;
+// every other end is the transfer's.
 void tDownloadEngine::Ended(tHttpEnd end) {
+  if (state_ == tTransferState::Finished) return;
+  if (IsBreak(end)) return WaitToContinue();
+  state_ = tTransferState::Finished;
   running_ = false;
   if (!end_) {
     outcome_.cause = request_.Cause();
     switch (end) {
     case tHttpEnd::Complete:
       end_ = opened_ ? deCompleted : deOpenFailed;
-      break;
-    case tHttpEnd::Stalled:
-      end_ = deStalled;
       break;
     default: // failed, timed out, or declined at an error answer
       end_ = opened_ ? deReadFailed : deOpenFailed;
@@ -149,6 +236,75 @@ void tDownloadEngine::Ended(tHttpEnd end) {
   if (opened_) Guarded([this] { return view_.TransferEnded(), true; });
 }
 
+bool tDownloadEngine::IsBreak(tHttpEnd end) const {
+  if (end_ || !opened_ || stopRequested_) return false;
+  return end == tHttpEnd::Stalled ||
+         ((end == tHttpEnd::Failed || end == tHttpEnd::TimedOut) &&
+          IsConnectionCause(request_.Cause().kind));
+}
+
+// The connection broke: the line says so, and the next attempt waits for its pause, or for
+// the system's word that the network is back. After the bound without a new byte, the
+// transfer fails with that cause.
+void tDownloadEngine::WaitToContinue() {
+  if (tClock::now() - lastProgress_ >= limits_.reconnectBound) {
+    end_ = deReadFailed;
+    outcome_.cause = {tCauseKind::GaveUp, 0, {},
+                      WholeSeconds(static_cast<long>(limits_.reconnectBound.count()))};
+    return Ended(tHttpEnd::Failed);
+  }
+  state_ = tTransferState::Waiting;
+  ShowStatus(Text(txtConnectionLost));
+  if (!networkReturn_) networkReturn_ = std::make_unique<tNetworkReturn>([this] { NetworkBack(); });
+  const std::size_t steps = std::size(kFirstPauses);
+  const std::chrono::milliseconds pause =
+      pauses_ < int(steps) ? std::min(kFirstPauses[pauses_], limits_.reconnectPauseMax)
+                           : limits_.reconnectPauseMax;
+  ++pauses_;
+  attemptTimer_.start(pause);
+}
+
+// Asks for the rest of the body: from the file's end on, as long as the resource is still
+// the version begun; without a validator, the whole body again.
+void tDownloadEngine::Continue() {
+  if (state_ != tTransferState::Waiting && state_ != tTransferState::Connecting) return;
+  attemptTimer_.stop();
+  request_.Close();
+  request_.SetConnectTimeout(limits_.reconnectConnect);
+  if (validator_.isEmpty())
+    request_.SetRange(std::nullopt);
+  else
+    request_.SetRange(tRangeRequest{file_->Written(), validator_});
+  state_ = tTransferState::Connecting;
+  ++outcome_.continuations;
+  attemptAge_.start();
+  if (!request_.Start(url_)) {
+    end_ = deReadFailed;
+    outcome_.cause = {tCauseKind::Other, 0, url_};
+    Ended(tHttpEnd::Failed);
+  }
+}
+
+void tDownloadEngine::NetworkBack() {
+  if (state_ == tTransferState::Waiting ||
+      (state_ == tTransferState::Connecting && opened_ && attemptAge_.isValid() &&
+       attemptAge_.elapsed() >= kAttemptRestartMs))
+    Continue();
+}
+
+// The body has paused for a while: the line says that the server is awaited.
+void tDownloadEngine::CheckQuiet() {
+  if (state_ == tTransferState::Receiving && status_.isEmpty() &&
+      tClock::now() - lastByte_ >= limits_.quietNotice)
+    Guarded([this] { return ShowStatus(Text(txtWaitingForServer)), true; });
+}
+
+void tDownloadEngine::ShowStatus(const QString &line) {
+  if (line == status_) return;
+  status_ = line;
+  view_.ShowStatusLine(line);
+}
+
 void tDownloadEngine::ShowCount() {
   view_.SetCountText(locale_.toString(static_cast<qulonglong>(byteCount_)));
 }
@@ -158,7 +314,13 @@ void tDownloadEngine::ShowCount() {
 // a failed write too. After an exception the partial data goes (its owner discards it).
 void tDownloadEngine::Finish() {
   running_ = false;
+  state_ = tTransferState::Finished;
   request_.Close();
+  attemptTimer_.stop();
+  quietTimer_.stop();
+  networkReturn_.reset();
+  if (!status_.isEmpty() && !error_) ShowStatus({});
+  status_.clear();
   if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
   if (file_->IsOpen() && !error_) {
     if (end_ == deCompleted && !file_->Commit())

@@ -4,20 +4,31 @@
 // file as it arrives, while a local event loop waits for the end. Every event is processed
 // meanwhile (the Stop button, F1, the close box), and a modal window that opens meanwhile
 // (About, the Stop question) does not hold the transfer up.
+//
+// A connection that breaks in the middle of the body does not end the download: the engine
+// asks again for the rest (Range, with If-Range naming the version it has begun), at once,
+// then after growing pauses and whenever the system says the network is back, until a long
+// bound passes without a byte. A server that sends the whole body instead starts the file
+// over, so a finished file is never a mix of two versions.
 #pragma once
 
 #include "platform/FailureCause.h"
 #include "platform/HttpRequest.h"
 #include "platform/NetworkLimits.h"
+#include "platform/NetworkReturn.h"
 #include "platform/PartFile.h"
 #include "transfer/ProgressView.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 // Bytes read from the network and written to the file at a time.
@@ -30,9 +41,18 @@ enum tDownloadEnd {
   deOpenFailed,   // no answer, an error status or a redirection without a target: nothing
                   // shown, no file touched
   deCreateFailed, // the target file could not be created or emptied
-  deReadFailed,   // the connection failed, or the body ended short of its declared length
-  deStalled,      // the server sent nothing for the limits' stall time
+  deReadFailed,   // the connection failed and did not come back, or the answer to the
+                  // request for the rest was an error
   deWriteFailed,  // writing the file failed (a full disk, an I/O error)
+};
+
+// Where a transfer stands.
+enum class tTransferState {
+  Idle,       // no transfer yet
+  Connecting, // a request is out, its answer has not come
+  Receiving,  // the body comes
+  Waiting,    // the connection broke: the next attempt to continue waits for its time
+  Finished,   // the transfer has ended
 };
 
 // The details behind DownloadToFile's boolean, for the download flow.
@@ -43,10 +63,12 @@ struct tDownloadOutcome {
   // then may the flow offer to delete the partial data after a failure or a stop: a file
   // that a failed open never touched (or a device such as /dev/full) stays as it was.
   bool targetTouched = false;
-  // Body bytes written to the file.
+  // Body bytes in the file.
   std::uint64_t bytesWritten = 0;
   // Why it failed; none for a completed or stopped transfer.
   tFailureCause cause;
+  // Requests that continued the body after a break.
+  int continuations = 0;
 };
 
 // The locale the progress line's count is written in: the user's, with the thousands
@@ -59,8 +81,9 @@ void StepProgressBar(tProgressView &view);
 
 class tDownloadEngine {
 public:
-  // limits are read when each transfer starts (the answer's time-out and the longest
-  // silence in the middle of the body); view and limits must outlive the engine.
+  // limits are read when each transfer starts (the answer's time-out, the longest silence
+  // in the middle of the body, the bounds of continuing); view and limits must outlive the
+  // engine.
   tDownloadEngine(tProgressView &view, const tNetworkLimits &limits);
   tDownloadEngine(const tDownloadEngine &) = delete;
   tDownloadEngine &operator=(const tDownloadEngine &) = delete;
@@ -79,11 +102,12 @@ public:
                       tPartFile *partFile = nullptr);
 
   const tDownloadOutcome &Outcome() const { return outcome_; }
-  // True while a transfer runs: from the request's start to its end (the end messages that
-  // follow are no longer part of it).
+  tTransferState State() const { return state_; }
+  // True while a transfer runs: from the request's start to its end, waits to continue
+  // included (the end messages that follow are no longer part of it).
   bool Running() const { return running_; }
   // The Stop question was answered Yes: StopRequested is set, and a running transfer ends
-  // at once, also while the server sends nothing. Nothing else is read or written.
+  // at once, in whatever state it is. Nothing else is read or written.
   void Stop();
   bool StopRequested() const { return stopRequested_; }
   std::uint64_t ByteCount() const { return byteCount_; }
@@ -91,9 +115,17 @@ public:
 private:
   template <typename tCall> bool Guarded(const tCall &call);
   bool Headers();
+  bool Continued();
+  void ShowStart(bool first);
   bool Data(const char *data, std::size_t size);
   bool Failed(tDownloadEnd end, const tFailureCause &cause);
   void Ended(tHttpEnd end);
+  bool IsBreak(tHttpEnd end) const;
+  void WaitToContinue();
+  void Continue();
+  void NetworkBack();
+  void CheckQuiet();
+  void ShowStatus(const QString &line);
   void ShowCount();
   void Finish();
 
@@ -104,13 +136,31 @@ private:
   QEventLoop wait_;
   tPartFile ownFile_;
   tPartFile *file_ = &ownFile_;
+  QString url_;
   QString target_;
   tDownloadOutcome outcome_;
-  std::optional<std::uint64_t> length_;
+  tTransferState state_ = tTransferState::Idle;
+  std::optional<std::uint64_t> length_; // the whole body's length, when the server gave it
+  QByteArray validator_;                // what names the version begun (If-Range)
   std::optional<tDownloadEnd> end_;
   std::uint64_t byteCount_ = 0;
   bool stopRequested_ = false;
   bool opened_ = false;
   bool running_ = false;
   std::exception_ptr error_;
+
+  // Continuing after a break: when the last byte came, when the file last grew past the
+  // furthest point reached (a server that breaks at the same place each time makes no
+  // progress), the pause before the next attempt, the attempt's age, the line shown in place
+  // of the count, and the system's word that the network is back (watched from the first
+  // break on).
+  std::chrono::steady_clock::time_point lastByte_{};
+  std::chrono::steady_clock::time_point lastProgress_{};
+  std::uint64_t reached_ = 0;
+  int pauses_ = 0;
+  QElapsedTimer attemptAge_;
+  QTimer attemptTimer_;
+  QTimer quietTimer_;
+  QString status_;
+  std::unique_ptr<tNetworkReturn> networkReturn_;
 };

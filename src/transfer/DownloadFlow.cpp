@@ -24,9 +24,8 @@ tDownloadFlow::tDownloadFlow(tFlowView &view, const tNetworkLimits &limits)
 void tDownloadFlow::Download() {
   // Messages are processed while the address is checked and while the transfer runs; a
   // second Download that slips in there (a queued click) must not start a second sequence.
-  if (running_) return;
-  running_ = true;
-  const auto notRunning = qScopeGuard([this] { running_ = false; });
+  if (state_ != tFlowState::Idle || endingNow_) return;
+  const auto idle = qScopeGuard([this] { state_ = tFlowState::Idle; });
   try {
     Sequence();
     if (endingNow_) QCoreApplication::exit(0);
@@ -49,7 +48,14 @@ tCheckResult tDownloadFlow::CheckAddress(const QString &address) {
   return result;
 }
 
+bool tDownloadFlow::Enter(tFlowState state) {
+  if (endingNow_) return false;
+  state_ = state;
+  return true;
+}
+
 void tDownloadFlow::Sequence() {
+  if (!Enter(tFlowState::Checking)) return;
   view_.ShowCheckPage();
 
   const QString typed = view_.TypedAddress();
@@ -68,6 +74,7 @@ void tDownloadFlow::Sequence() {
   targetFileName_ = checked.target;
 
   view_.RememberAddress(typed);
+  if (!Enter(tFlowState::ChoosingTarget)) return;
   const QString chosen = view_.ChooseTarget(targetFileName_);
   if (chosen.isEmpty() || endingNow_) {
     view_.ShowWorkPage();
@@ -75,6 +82,11 @@ void tDownloadFlow::Sequence() {
   }
   targetFileName_ = chosen;
   QCoreApplication::processEvents();
+  // An end requested while the dialog closed (a signal, the session's end) transfers nothing.
+  if (!Enter(tFlowState::Transferring)) {
+    view_.ShowWorkPage();
+    return;
+  }
 
   // Removes its partial data on every way out that did not settle it (an exception).
   tPartFile file;
@@ -129,12 +141,20 @@ void tDownloadFlow::EndNow() {
   endingNow_ = true;
   // Open questions and dialogs go unanswered; their loops return before anything else runs.
   view_.CloseDialogs();
-  if (running_) {
-    // The check or the transfer ends now, also while the server is silent; Download ends
-    // the program after it.
+  switch (state_) {
+  case tFlowState::Idle:
+    QCoreApplication::exit(0);
+    return;
+  case tFlowState::Checking:
+    // The check ends now, also while the server is silent; Download ends the program after.
     check_.Cancel();
+    return;
+  case tFlowState::ChoosingTarget:
+    // The dialog has closed unanswered; the sequence goes no further.
+    return;
+  case tFlowState::Transferring:
+    // Stopped as Stop answered Yes, in whatever state the transfer is; its partial data goes.
     if (transfer_.Running()) transfer_.Stop();
     return;
   }
-  QCoreApplication::exit(0);
 }

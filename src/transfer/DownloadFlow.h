@@ -16,6 +16,12 @@ QString DownloadEndSummary(tDownloadEnd end);
 // How a download into target ended, as one line: "Download complete: name.bin".
 QString DownloadEndStatus(tDownloadEnd end, const QString &target);
 
+// Where the flow stands. An end request (EndNow) has one rule in each: Idle ends the program
+// at once; Checking ends the check; ChoosingTarget closes the dialog and transfers nothing;
+// Transferring stops the transfer and removes its partial data. The sequence moves from step
+// to step only through Enter, which refuses once an end is requested.
+enum class tFlowState { Idle, Checking, ChoosingTarget, Transferring };
+
 class tDownloadFlow {
 public:
   // limits are read when each check and transfer starts; both must outlive the flow.
@@ -46,9 +52,12 @@ public:
   tDownloadEngine &Transfer() { return transfer_; }
   const tDownloadEngine &Transfer() const { return transfer_; }
   const tDownloadOutcome &Outcome() const { return transfer_.Outcome(); }
+  tFlowState State() const { return state_; }
 
 private:
   void Sequence();
+  // Moves the sequence on to state; false (and nothing changes) once an end is requested.
+  bool Enter(tFlowState state);
   void Report(tPartFile &file);
 
   tFlowView &view_;
@@ -57,8 +66,7 @@ private:
   tDownloadEngine transfer_;
   QString downloadUrl_;
   QString targetFileName_;
-  // The sequence runs; it does not start again inside itself.
-  bool running_ = false;
+  tFlowState state_ = tFlowState::Idle;
   // EndNow was called: no more questions, the program ends once the sequence has returned.
   bool endingNow_ = false;
 };

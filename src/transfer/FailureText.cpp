@@ -17,6 +17,15 @@ QString SecondsWords(long seconds) {
   return Text(one ? txtSecond : txtSeconds).arg(seconds);
 }
 
+// "10 minutes" for a whole number of minutes, else the seconds.
+QString DurationWords(long seconds) {
+  if (seconds < 60 || seconds % 60 != 0) return SecondsWords(seconds);
+  const long minutes = seconds / 60;
+  const bool one = interfaceLanguage == lnRussian ? minutes % 10 == 1 && minutes % 100 != 11
+                                                  : minutes == 1;
+  return Text(one ? txtMinute : txtMinutes).arg(minutes);
+}
+
 // A proxy's failure with the proxy's host and port (and more words for %2); a proxy whose
 // name is not known leaves no gap in the sentence.
 QString ProxyWords(const tTextPair &pair, const tFailureCause &cause) {
@@ -89,6 +98,10 @@ QString FailureText(const tFailureCause &cause) {
     return Text(txtCauseStalled).arg(SecondsWords(cause.seconds));
   case tCauseKind::CutShort:
     return Text(txtCauseCutShort);
+  case tCauseKind::GaveUp:
+    return Text(txtCauseGaveUp).arg(DurationWords(cause.seconds));
+  case tCauseKind::RangeMismatch:
+    return Text(txtCauseRangeMismatch);
   case tCauseKind::BadAddress:
     return Text(txtCauseBadAddress);
   case tCauseKind::StartFailed:

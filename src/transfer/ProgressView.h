@@ -41,6 +41,11 @@ public:
   virtual int BarMaximum() const = 0;
   virtual void SetBarPosition(int position) = 0;
 
+  // A line in place of the progress line while the transfer waits: for the connection to be
+  // made again, or for a server that has sent nothing for a while. An empty line brings
+  // the progress line back. A screen reader hears each new line once.
+  virtual void ShowStatusLine(const QString &line) { (void)line; }
+
   // The transfer has ended (completed, failed or stopped), from the event loop. A question
   // about it that is still open has no object any more.
   virtual void TransferEnded() {}

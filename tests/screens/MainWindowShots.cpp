@@ -30,7 +30,7 @@ std::unique_ptr<QWidget> MainWindow(bool internet, int page) {
 }
 
 // The "Load" page half-way through a transfer, as the engine leaves it.
-std::unique_ptr<QWidget> LoadPage(bool declared) {
+std::unique_ptr<QWidget> LoadPage(bool declared, const QString &status = {}) {
   auto window = MainWindow(true, pgWork);
   auto *view = static_cast<TfrmURL *>(window.get());
   view->TakeLabelsOutOfRow();
@@ -47,6 +47,7 @@ std::unique_ptr<QWidget> LoadPage(bool declared) {
   }
   view->ShowLoadPage();
   view->PutLabelsBackInRow();
+  if (!status.isEmpty()) view->ShowStatusLine(status);
   view->ApplyProgress();
   return window;
 }
@@ -65,6 +66,10 @@ tShotRegistrar typed("mainwindow_page1_typed", [] {
 tShotRegistrar check("mainwindow_page2_check", [] { return MainWindow(true, pgCheck); });
 tShotRegistrar loadGauge("mainwindow_page3_load_gauge", [] { return LoadPage(true); });
 tShotRegistrar loadBar("mainwindow_page3_load_bar", [] { return LoadPage(false); });
+tShotRegistrar loadLost("mainwindow_page3_load_connection_lost",
+                        [] { return LoadPage(true, Text(txtConnectionLost)); });
+tShotRegistrar loadWaiting("mainwindow_page3_load_waiting",
+                           [] { return LoadPage(false, Text(txtWaitingForServer)); });
 
 tShotRegistrar saveDialog("mainwindow_save_dialog", [] {
   auto window = MainWindow(true, pgCheck);

@@ -91,6 +91,15 @@ tServerAnswer tServerAnswer::Huge(std::uint64_t declared, bool endless) {
   return a;
 }
 
+tServerAnswer tServerAnswer::Resumable(const QByteArray &body, const QByteArray &etag,
+                                       std::optional<std::uint64_t> resetAt) {
+  tServerAnswer a = Ok(body);
+  a.headers.append({"ETag", etag});
+  a.ranges = true;
+  a.resetAt = resetAt;
+  return a;
+}
+
 tServerAnswer tServerAnswer::Gated(const QByteArray &body, std::uint64_t holdAt) {
   tServerAnswer a = Ok(body);
   a.holdAt = holdAt;
@@ -123,6 +132,8 @@ const char *ReasonPhrase(int status) {
     return "Forbidden";
   case 404:
     return "Not Found";
+  case 416:
+    return "Range Not Satisfiable";
   case 500:
     return "Internal Server Error";
   case 503:
@@ -224,6 +235,7 @@ struct LoopbackServer::tImpl {
   struct tConnection {
     int fd = -1;
     SSL *ssl = nullptr;
+    bool reset = false; // end with a reset, not an orderly close
 
     bool Send(const char *data, std::size_t size) {
       while (size > 0) {
@@ -294,7 +306,10 @@ struct LoopbackServer::tImpl {
     } else {
       ServeRequest(c);
     }
-    if (c.ssl) {
+    if (c.reset) {
+      const linger abort{1, 0}; // close() sends RST
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    } else if (c.ssl) {
       SSL_shutdown(c.ssl);
     } else {
       // Let the client read everything before the close: drain until it hangs up.
@@ -342,7 +357,15 @@ struct LoopbackServer::tImpl {
       std::lock_guard lock(mutex);
       requests.append(request);
       answer = answers.value(path, tServerAnswer::Status(404, "not found"));
+      // Only the first answers that reach the reset point break off.
+      if (answer.resetAt) {
+        if (answer.resets > 0)
+          --answers[path].resets;
+        else
+          answer.resetAt.reset();
+      }
     }
+    if (answer.ranges) answer = RangeAnswer(answer, request);
     if (!answer.requiredCookie.isEmpty()) {
       bool sent = false;
       for (const QByteArray &cookie : request.Header("Cookie").split(';'))
@@ -350,6 +373,42 @@ struct LoopbackServer::tImpl {
       if (!sent) answer = tServerAnswer::Status(403, "forbidden");
     }
     SendAnswer(c, answer);
+  }
+
+  // The part of a that a range request asks for, or a itself.
+  static tServerAnswer RangeAnswer(tServerAnswer a, const tRecordedRequest &request) {
+    const QByteArray range = request.Header("Range");
+    if (!range.startsWith("bytes=") || !range.endsWith('-')) return a;
+    const QByteArray ifRange = request.Header("If-Range");
+    if (!ifRange.isEmpty()) {
+      bool same = false;
+      for (const auto &[name, value] : a.headers)
+        same = same || ((name.toLower() == "etag" || name.toLower() == "last-modified") &&
+                        value == ifRange);
+      if (!same) return a;
+    }
+    const std::uint64_t from = range.mid(6).chopped(1).toULongLong();
+    const std::uint64_t size = a.body.size();
+    if (from >= size) {
+      tServerAnswer refused = tServerAnswer::Status(416, "range not satisfiable");
+      refused.headers.append({"Content-Range", "bytes */" + QByteArray::number(qulonglong(size))});
+      return refused;
+    }
+    a.status = 206;
+    a.headers.append({"Content-Range", "bytes " + QByteArray::number(qulonglong(from)) + '-' +
+                                           QByteArray::number(qulonglong(size - 1)) + '/' +
+                                           QByteArray::number(qulonglong(size))});
+    a.body = a.body.mid(static_cast<qsizetype>(from));
+    a.declaredLength.reset();
+    if (a.holdAt && *a.holdAt <= from)
+      a.holdAt.reset();
+    else if (a.holdAt)
+      *a.holdAt -= from;
+    if (a.resetAt && *a.resetAt <= from)
+      a.resetAt.reset();
+    else if (a.resetAt)
+      *a.resetAt -= from;
+    return a;
   }
 
   void SendAnswer(tConnection &c, const tServerAnswer &a) {
@@ -394,6 +453,11 @@ struct LoopbackServer::tImpl {
           size = std::min<std::uint64_t>(size, *a.holdAt - offset);
         }
       }
+      if (a.resetAt && offset >= *a.resetAt) {
+        c.reset = true;
+        return;
+      }
+      if (a.resetAt) size = std::min<std::uint64_t>(size, *a.resetAt - offset);
       if (a.dripBytes && a.dripPause.count() > 0 && !Pause(a.dripPause)) return;
       if (Stopping()) return;
       piece.resize(static_cast<qsizetype>(size));
@@ -509,6 +573,11 @@ std::optional<tRecordedRequest> LoopbackServer::LastRequest(const QByteArray &pa
   for (auto it = impl_->requests.crbegin(); it != impl_->requests.crend(); ++it)
     if (WithoutQuery(it->path) == path) return *it;
   return std::nullopt;
+}
+
+void LoopbackServer::ClearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->requests.clear();
 }
 
 void LoopbackServer::OpenGate() {

@@ -39,6 +39,14 @@ struct tServerAnswer {
   // When set: a send that makes no progress this long drops the connection (as a web
   // server's send time-out does).
   std::chrono::milliseconds sendTimeout{0};
+  // Honours "Range: bytes=N-" with a 206 and its Content-Range (416 past the end), unless
+  // If-Range names another version than the ETag or Last-Modified among headers: then the
+  // whole body, 200. A hold point at or before N does not hold the rest.
+  bool ranges = false;
+  // When set: the first resets answers of this path reset the connection (RST) at this
+  // offset of the whole body; later ones send it whole.
+  std::optional<std::uint64_t> resetAt;
+  int resets = 1;
 
   // Ready-made answers.
   static tServerAnswer Ok(const QByteArray &body);                 // 200 with Content-Length
@@ -54,6 +62,9 @@ struct tServerAnswer {
   static tServerAnswer Endless();                                  // 200, no length, never ends
   static tServerAnswer Huge(std::uint64_t declared, bool endless); // huge Content-Length
   static tServerAnswer Gated(const QByteArray &body, std::uint64_t holdAt); // held mid-way
+  // 200 with an ETag, honouring ranges, reset once at resetAt.
+  static tServerAnswer Resumable(const QByteArray &body, const QByteArray &etag,
+                                 std::optional<std::uint64_t> resetAt = std::nullopt);
 };
 
 // One request as the server received it.
@@ -98,6 +109,7 @@ public:
   // Requests received so far, in order of arrival (a redirect chain gives several).
   QList<tRecordedRequest> Requests() const;
   std::optional<tRecordedRequest> LastRequest(const QByteArray &path) const;
+  void ClearRequests();
 
   // The gate starts closed. Answers with holdAt wait there while it is closed.
   void OpenGate();
