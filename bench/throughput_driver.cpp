@@ -7,9 +7,12 @@
 //
 // Output (stdout): "<transfer seconds> <peak RSS in KiB> <user CPU seconds> <system CPU
 // seconds>" (the CPU seconds of the transfer alone); more in words on stderr. Exit code 0 when
-// the transfer completed. With TARVEL_SHOTS set to a folder, the window is saved there as
-// waiting.png once the transfer waits to continue after a break.
+// the transfer completed. With TARVEL_SHOTS set to a folder, the window is saved there each
+// time the progress line gives way to another line (waiting for the server, trying again),
+// as status-<n>.png.
+#include "language/TextPairs.h"
 #include "mainwindow/FrmURL.h"
+#include "mainwindow/TextLabel.h"
 #include "state/ProgramState.h"
 #include "transfer/DownloadEngine.h"
 
@@ -44,12 +47,18 @@ int main(int argc, char **argv) {
   tDownloadEngine &engine = window->Flow().Transfer();
   QTimer shot;
   const QString shots = qEnvironmentVariable("TARVEL_SHOTS");
+  QString shown;
+  int shotCount = 0;
   if (!shots.isEmpty()) {
     shot.callOnTimeout([&] {
-      if (engine.State() != tTransferState::Waiting) return;
-      shot.stop();
-      window->ApplyProgress();
-      window->grab().save(shots + QStringLiteral("/waiting.png"));
+      const QString line = window->lblInfo->text();
+      if (line == shown) return;
+      shown = line;
+      if (line.startsWith(QString::fromUtf8(kInfoRemains)) ||
+          line.startsWith(QString::fromUtf8(kInfoDownloaded)) || line.isEmpty())
+        return;
+      window->grab().save(shots + QStringLiteral("/status-%1.png").arg(++shotCount));
+      std::fprintf(stderr, "status line: %s\n", qPrintable(line));
     });
     shot.start(200);
   }

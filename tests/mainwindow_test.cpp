@@ -61,7 +61,8 @@ const QString kErrorLoading = QStringLiteral("Error loading");
 const QString kRemoveQuestion = QStringLiteral("Error when loading. Remove the saved file?");
 // The causes under the messages.
 const QString kNotFound = QStringLiteral("\nThe server answered 404 Not Found.");
-const QString kCutShort = QStringLiteral("\nThe connection broke off before the end of the file.");
+const QString kCutShort =
+    QStringLiteral("\nThe connection broke off and did not come back within 1 second.");
 const QString kAbortQuestion = QStringLiteral("Are you sure you want to abort this process?");
 
 QByteArray ReadFile(const QString &path) {
@@ -153,6 +154,8 @@ protected:
     MainWindowActivated = false;
     InternetAvailable = internet;
     window_ = make();
+    // A server that breaks off at the same place every time is given up after a second.
+    window_->SetNetworkLimits({.reconnectBound = std::chrono::seconds(1)});
     window_->show();
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
