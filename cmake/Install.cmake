@@ -49,12 +49,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvel.example.org/)
 # The libraries the program links come from dpkg-shlibdeps; the fonts that stand in for
 # the designs' faces are no library, so they are recommended by name, and so is the
 # desktop's opener that the About window's page and mail links start, and Qt's translations
-# (the save dialog's own texts in the user's language). The desktop's proxy settings are
+# (the save dialog's own texts in the user's language), and Qt's GTK platform theme, through
+# which a GNOME desktop's own file chooser is the save dialog. The desktop's proxy settings are
 # read through modules that GIO loads at run time: GNOME's resolver (glib-networking) with
 # its schema, and the PAC runner on the session bus (glib-networking-services) with the
 # engine that runs PAC scripts (libproxy1-plugin-webkit). Without them the environment's
 # proxy variables still work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-liberation2, xdg-utils, qt6-translations-l10n, glib-networking, gsettings-desktop-schemas, glib-networking-services, libproxy1-plugin-webkit")
+    "fonts-liberation2, xdg-utils, qt6-translations-l10n, qt6-gtk-platformtheme, glib-networking, gsettings-desktop-schemas, glib-networking-services, libproxy1-plugin-webkit")
 include(CPack)

@@ -25,7 +25,9 @@ void NotifyValueChanged(QWidget *widget, int value);
 void NotifyAlert(QWidget *window);
 // Gives a widget the description a screen reader reads after its name (an empty one
 // brings the widget's own back) and tells the reader of the change. A reader speaks the
-// new description of the widget that has the keyboard focus.
+// new description of the widget that has the keyboard focus. This is the one way a status
+// line (the count of a download, a wait) is told: the change reaches the reader with its
+// text, also where Qt's bridge would send an object in its place (TextChangeEvents.h).
 void SetSpokenDescription(QWidget *widget, const QString &description);
 
 // Sees every event that the calls above send, whether or not a screen reader listens

@@ -5,6 +5,7 @@
 #include "kit/MessageLabel.h"
 #include "kit/RxLabel.h"
 #include "kit/SecretPanel.h"
+#include "kit/TextChangeEvents.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>
@@ -117,4 +118,5 @@ void InstallKitAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(&KitFactory);
+  tTextChangeEvents::Install();
 }

@@ -419,7 +419,9 @@ void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog, const QString &proposed) co
 QString TfrmURL::RunSaveDialog(const QString &proposed) {
   TSaveDialog dialog(this);
   PrepareSaveDialog(dialog, proposed);
-  const QString chosen = dialog.Choose();
+  const QString chosen = dialog.Choose([this](const QString &text, std::uint8_t kind) {
+    return ShowMessageOver(OwnerFrame(), text, kind);
+  });
   if (chosen.isEmpty()) return {};
   QString chosenFolder = QFileInfo(chosen).absolutePath();
   if (!chosenFolder.endsWith(QLatin1Char('/'))) chosenFolder += QLatin1Char('/');

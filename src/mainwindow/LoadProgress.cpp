@@ -60,7 +60,7 @@ void TLoadProgress::Apply() {
 void TLoadProgress::ShowStatusLine(const QString &line) {
   if (line == status_) return;
   status_ = line;
-  Schedule();
+  dirty_ = true;
   Apply();
   // The new line is heard at once, once; the count comes back at its own pace (of a
   // transfer of unknown size), or the description goes (the gauge speaks for itself).

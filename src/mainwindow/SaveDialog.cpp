@@ -1,8 +1,11 @@
 #include "mainwindow/SaveDialog.h"
 
+#include "kit/MessageKind.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -29,10 +32,9 @@ QString ExtensionOf(const QString &fileName) {
 } // namespace
 
 TSaveDialog::TSaveDialog(QWidget *parent) : QFileDialog(parent) {
-  // Tests drive the toolkit's own dialog; the desktop's one could not be reached.
-  setOption(QFileDialog::DontUseNativeDialog, true);
-  // The replace question is asked here, with the file name as plain text.
-  setOption(QFileDialog::DontConfirmOverwrite, true);
+  // The toolkit's dialog asks the replace question in accept(), with the file name as plain
+  // text; a desktop chooser asks it itself.
+  setOption(QFileDialog::DontConfirmOverwrite, UsesToolkitDialog());
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
   setSizeGripEnabled(true);
@@ -56,10 +58,49 @@ void TSaveDialog::Prepare(const QString &title, const QString &folder,
   selectFile(proposedName);
 }
 
-QString TSaveDialog::Choose() {
-  if (exec() != QDialog::Accepted) return QString();
-  const QStringList chosen = selectedFiles();
-  return chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).absoluteFilePath();
+bool TSaveDialog::UsesToolkitDialog() const {
+  // The toolkit's widgets are made only when no desktop chooser stands in for them.
+  return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) != nullptr;
+}
+
+QString TSaveDialog::Choose(const tAsk &ask) {
+  if (UsesToolkitDialog()) {
+    if (exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).absoluteFilePath();
+  }
+  // A desktop chooser asks about the name it returns; the default suffix is added here
+  // afterwards, so that a name that gains it is asked about as the file it names.
+  const QString suffix = defaultSuffix();
+  setDefaultSuffix(QString());
+  for (;;) {
+    if (exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty()) return QString();
+    if (const std::optional<QString> path = ConfirmChoice(chosen.first(), suffix, ask))
+      return *path;
+  }
+}
+
+std::optional<QString> TSaveDialog::ConfirmChoice(const QString &chosen, const QString &suffix,
+                                                  const tAsk &ask) {
+  QFileInfo info(chosen);
+  bool askedToReplace = info.exists();
+  if (!suffix.isEmpty() && !info.fileName().contains(QLatin1Char('.'))) {
+    info.setFile(info.filePath() + QLatin1Char('.') + suffix);
+    askedToReplace = false;
+  }
+  const QString path = info.absoluteFilePath();
+  if (info.exists()) {
+    if (askedToReplace || ask(ReplaceQuestion(info.fileName()), mkWarningQuery)) return path;
+    return std::nullopt;
+  }
+  if (!QDir(info.absolutePath()).exists()) {
+    ask(PathMissingText(info.absolutePath()), mkError);
+    return std::nullopt;
+  }
+  if (ask(CreateQuestion(info.fileName()), mkQuestion)) return path;
+  return std::nullopt;
 }
 
 QString TSaveDialog::CreateQuestion(const QString &fileName) {
@@ -78,6 +119,8 @@ QString TSaveDialog::PathMissingText(const QString &path) {
 }
 
 void TSaveDialog::accept() {
+  // A desktop chooser's answer is weighed after it returns (Choose).
+  if (!UsesToolkitDialog()) return QFileDialog::accept();
   const QStringList files = selectedFiles();
   if (files.isEmpty()) return QFileDialog::accept();
   const QFileInfo info(files.first());

@@ -29,6 +29,9 @@ int main(int argc, char **argv) {
   // The main window's "NoInet" page probes now and then: never the real site from here.
   if (qEnvironmentVariableIsEmpty("TARVEL_PROBE_URL"))
     qputenv("TARVEL_PROBE_URL", "http://127.0.0.1:9/");
+  // The save dialog's shot is of the toolkit's dialog, the one a widget grab can show, also
+  // on a desktop whose own file chooser the program would take.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   TApplication application(argc, argv);
   application.setWindowIcon(ApplicationWindowIcon());
   InitialiseModules();
