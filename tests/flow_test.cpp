@@ -2,6 +2,7 @@
 // the flow asks of it, and the transfers come from the loopback server.
 #include "language/Language.h"
 #include "platform/HttpRequest.h"
+#include "support/BlackHoleListener.h"
 #include "support/FileBytes.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 #include <ostream>
 #include <sys/resource.h>
 
@@ -95,6 +97,11 @@ public:
 
   QString address;
 };
+
+// The port of "http://127.0.0.1:<port>".
+QByteArray PortOf(const QByteArray &url) {
+  return url.mid(url.lastIndexOf(':') + 1);
+}
 
 QString Announced(tDownloadEnd end) {
   return QStringLiteral("announce %1").arg(end);
@@ -331,6 +338,13 @@ protected:
   void TearDown() override {
     tHttpRequest::SetCaFile({});
     interfaceLanguage = lnEnglish;
+    UseProxy({}, {});
+  }
+  // A proxy variable for the next checks; none for an empty name.
+  static void UseProxy(const char *variable, const QByteArray &value) {
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy"})
+      qunsetenv(name);
+    if (variable) qputenv(variable, value);
   }
   // The message the view was given after the check of address.
   QString MessageFor(const QString &address) {
@@ -357,12 +371,20 @@ TEST_F(FlowCauseTest, EveryFailedCheckNamesItsCause) {
   LoopbackServer expired(tTestCertificate{.validFrom = Utc(2024, 6, 1), .validUntil = Utc(2025, 6, 1)});
   LoopbackServer early(tTestCertificate{.validFrom = Utc(2098, 1, 2), .validUntil = Utc(2099, 1, 1)});
   LoopbackServer otherName(tTestCertificate{.names = "DNS:files.example,DNS:www.files.example"});
+  LoopbackServer tooOld(tTestCertificate{.newestVersion = TLS1_1_VERSION});
   SilentListener silent;
+  server_.Answer("/forbidden", tServerAnswer::Status(403, "not for you"));
+  BlackHoleListener blackHole;
+  const QByteArray refusedProxy = LoopbackServer::RefusedUrl("").toUtf8();
+  const QByteArray refusedPort = PortOf(refusedProxy);
+  const QByteArray droppingPort = PortOf(blackHole.Url("").toUtf8());
 
   struct tCase {
     QString address;
     QString trusted; // the certificate file trusted for the row
     QString cause;
+    const char *proxyVariable = nullptr; // a proxy variable set for the row
+    QByteArray proxy{};
   };
   const QList<tCase> cases = {
       {server_.Url("/missing"), {}, "The server answered 404 Not Found."},
@@ -381,11 +403,31 @@ TEST_F(FlowCauseTest, EveryFailedCheckNamesItsCause) {
       {LoopbackServer::RefusedUrl("/f"), {}, "The server refused the connection."},
       {"http://files.invalid/f", {}, "No server is known by the name files.invalid."},
       {silent.Url("/f"), {}, "The server did not answer within 1 second."},
+      {tooOld.Url("/f"), tooOld.CaFile(),
+       "The server's security settings are too old to connect safely."},
+      // A secure address of a port that speaks plain HTTP.
+      {"https://127.0.0.1:" + QString::number(server_.Port()) + "/f", {},
+       "The server does not speak a secure connection on this port (try http://)."},
+      // A proxy's failure is the proxy's, named by host and port, never by its password.
+      {"http://files.invalid/f", {},
+       "The proxy server 127.0.0.1:" + refusedPort + " refused the connection.", "http_proxy",
+       refusedProxy},
+      {"http://files.invalid/f", {},
+       "The proxy server 127.0.0.1:" + droppingPort + " did not answer within 1 second.",
+       "http_proxy", "http://user:s3cret@127.0.0.1:" + droppingPort},
+      {"http://files.invalid/f", {}, "The proxy server's address 127.0.0.1:80800 is not valid.",
+       "http_proxy", "http://user:s3cret@127.0.0.1:80800"},
+      {"http://files.invalid/f", {}, "The proxy server files.invalid:1080 cannot be found.",
+       "all_proxy", "user:s3cret@files.invalid"},
+      // A site reached directly answers for itself, whatever proxy another scheme has.
+      {server_.Url("/forbidden"), {}, "The server answered 403 Forbidden.", "https_proxy",
+       refusedProxy},
   };
   limits_.check = std::chrono::seconds(1);
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.address.toStdString());
     tHttpRequest::SetCaFile(c.trusted);
+    UseProxy(c.proxyVariable, c.proxy);
     EXPECT_EQ(MessageFor(c.address), kWrongUrl + "\n" + c.cause);
   }
   // Nothing was saved on the way.
@@ -402,6 +444,9 @@ TEST_F(FlowCauseTest, TheCauseSpeaksTheInterfaceLanguage) {
   EXPECT_EQ(MessageFor(server_.Url("/missing")), wrongUrl + "\nСервер ответил 404 Not Found.");
   EXPECT_EQ(MessageFor(silent.Url("/f")),
             wrongUrl + "\nСервер не ответил в течение 1 секунды.");
+  UseProxy("http_proxy", "http://user:s3cret@127.0.0.1:80800");
+  EXPECT_EQ(MessageFor("http://files.invalid/f"),
+            wrongUrl + "\nАдрес прокси-сервера 127.0.0.1:80800 недопустим.");
 }
 
 // A signal during "Checking...": the check ends at once, and so does the program.

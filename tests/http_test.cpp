@@ -412,7 +412,6 @@ TEST(HttpRequest, EndComesOnceWhateverTheHandlersDo) {
   }
 }
 
-// What libcurl reports for failures the loopback servers cannot stage, turned into causes.
 // What a later request needs of an answer to continue its body: the Content-Range of a partial
 // answer, and the validator that If-Range may carry.
 TEST(AnswerHeaders, RangesAndValidators) {
@@ -447,45 +446,4 @@ TEST(AnswerHeaders, RangesAndValidators) {
     EXPECT_EQ(answer.Take("\r\n"), tAnswerHeaders::tLine::End);
     EXPECT_EQ(answer.Validator(), c.validator) << c.lines.first();
   }
-}
-
-TEST(FailureCause, LibcurlFailuresByWhatLibcurlSaw) {
-  // One failure per row: libcurl's code and what it saw besides.
-  const auto failure = [](CURLcode code, const std::function<void(tCurlFailure &)> &more) {
-    tCurlFailure f;
-    f.code = code;
-    more(f);
-    return f;
-  };
-  const tCurlFailure refused =
-      failure(CURLE_COULDNT_CONNECT, [](tCurlFailure &f) { f.osError = ECONNREFUSED; });
-  const tCurlFailure noRoute =
-      failure(CURLE_COULDNT_CONNECT, [](tCurlFailure &f) { f.osError = EHOSTUNREACH; });
-  const tCurlFailure proxyAuth =
-      failure(CURLE_RECV_ERROR, [](tCurlFailure &f) { f.connectCode = 407; });
-  const tCurlFailure proxyRefused =
-      failure(CURLE_RECV_ERROR, [](tCurlFailure &f) { f.connectCode = 403; });
-  const tCurlFailure authority = failure(CURLE_PEER_FAILED_VERIFICATION,
-                                         [](tCurlFailure &f) { f.verifyResult = 20; });
-  const tCurlFailure cut = failure(CURLE_PARTIAL_FILE, [](tCurlFailure &f) { f.answered = true; });
-  const tCurlFailure odd = failure(CURLE_UNSUPPORTED_PROTOCOL, [](tCurlFailure &f) {
-    f.errorText = "Protocol \"ftp\" not supported";
-  });
-  const std::pair<tCurlFailure, tFailureCause> cases[] = {
-      {refused, {tCauseKind::ConnectionRefused}},
-      {noRoute, {tCauseKind::Unreachable, 0, QString::fromLocal8Bit(std::strerror(EHOSTUNREACH))}},
-      {proxyAuth, {tCauseKind::ProxyAuth, 407, "Proxy Authentication Required"}},
-      {proxyRefused, {tCauseKind::ProxyStatus, 403, "Forbidden"}},
-      {authority, {tCauseKind::CertUnknownAuthority}},
-      {cut, {tCauseKind::CutShort}},
-      {odd, {tCauseKind::Other, 0, "Protocol \"ftp\" not supported"}},
-  };
-  for (const auto &[row, cause] : cases) {
-    SCOPED_TRACE(row.code);
-    EXPECT_EQ(CauseOfCurlFailure(row), cause);
-  }
-  EXPECT_EQ(CauseOfStatus(404, "Nicht gefunden\r\n"),
-            (tFailureCause{tCauseKind::HttpStatus, 404, "Nicht gefunden"}));
-  EXPECT_EQ(CauseOfStatus(200, "OK"), tFailureCause{});
-  EXPECT_EQ(CauseOfFileError(ENOSPC).kind, tCauseKind::DiskFull);
 }

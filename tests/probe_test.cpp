@@ -7,6 +7,8 @@
 #include "transfer/InternetProbe.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -64,6 +66,26 @@ TEST(InternetProbe, KeepsWhatTheProxySaid) {
     EXPECT_EQ(probe.Trouble(), c.trouble) << c.status;
     EXPECT_TRUE(proxy.LastRequest("http://site.invalid/")) << c.status;
     qunsetenv("http_proxy");
+  }
+}
+
+// A site's own 403 is no proxy's refusal: the site was reached directly, though a proxy
+// variable is set, for another scheme or with the site among its exceptions.
+TEST(InternetProbe, ASiteReachedDirectlyRefusesForItself) {
+  LoopbackServer server;
+  server.Answer("/blocked", tServerAnswer::Status(403, "filtered"));
+  const QByteArray proxy = LoopbackServer::RefusedUrl("").toUtf8();
+  const std::vector<std::vector<std::pair<const char *, QByteArray>>> cases = {
+      {{"https_proxy", proxy}},
+      {{"http_proxy", proxy}, {"no_proxy", "localhost,127.0.0.1"}},
+  };
+  for (const auto &variables : cases) {
+    for (const auto &[name, value] : variables) qputenv(name, value);
+    tInternetProbe probe(ShortLimits());
+    probe.SetAddresses({server.Url("/blocked")});
+    EXPECT_FALSE(probe.Run()) << variables.front().first;
+    EXPECT_EQ(probe.Trouble(), tProbeTrouble::None) << variables.front().first;
+    for (const auto &variable : variables) qunsetenv(variable.first);
   }
 }
 

@@ -4,18 +4,27 @@
 // reached directly. GNOME's settings go through GSettings into a keyfile in the test's own
 // configuration folder, KDE's into its kioslaverc; PAC files are served on loopback and run
 // by glib-pacrunner on a private session bus (skipped when it is not installed).
+#include "platform/ProxyAddress.h"
 #include "platform/ProxyResolver.h"
 #include "support/LoopbackServer.h"
 #include "transfer/UrlChecks.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #undef signals
 #include <gio/gio.h>
@@ -25,6 +34,61 @@ namespace {
 // A host that only a proxy can reach: it never resolves, and no case asks for it directly.
 constexpr const char *kFarUrl = "http://far.invalid/file";
 constexpr const char *kPacRunner = "/usr/libexec/glib-pacrunner";
+
+// A program run beside the tests (the session bus, the PAC runner), started with fork and
+// exec: QProcess starts its child in the test's own memory, as vfork does, which
+// ThreadSanitizer cannot follow. Killed when it goes.
+class tDaemon {
+public:
+  // program with its arguments, in the test's environment without the proxy variables; with
+  // output, its standard output comes to FirstLine.
+  tDaemon(const QString &program, const QStringList &arguments, bool output) {
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString &argument : arguments) words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (char **entry = environ; *entry; ++entry)
+      if (!QByteArray(*entry).contains("_proxy=") && !QByteArray(*entry).contains("_PROXY="))
+        envp.push_back(*entry);
+    envp.push_back(nullptr);
+    int pipe[2] = {-1, -1};
+    if (output && ::pipe2(pipe, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (output) ::dup2(pipe[1], STDOUT_FILENO);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    if (output) {
+      ::close(pipe[1]);
+      out_ = pipe[0];
+    }
+  }
+  ~tDaemon() {
+    if (out_ >= 0) ::close(out_);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  tDaemon(const tDaemon &) = delete;
+  tDaemon &operator=(const tDaemon &) = delete;
+
+  // The first line of its output, without the line end; empty when none comes in 20 s.
+  QByteArray FirstLine() const {
+    QByteArray line;
+    char c = 0;
+    pollfd ready{out_, POLLIN, 0};
+    while (out_ >= 0 && ::poll(&ready, 1, 20000) > 0 && ::read(out_, &c, 1) == 1 && c != '\n')
+      line += c;
+    return c == '\n' ? line : QByteArray();
+  }
+
+private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
 
 QByteArray PortOf(const QString &url) {
   return url.section(QLatin1Char(':'), 2).section(QLatin1Char('/'), 0, 0).toLatin1();
@@ -45,34 +109,24 @@ protected:
   }
 
   static void TearDownTestSuite() {
-    for (QProcess *process : {pacRunner_, bus_}) {
-      if (!process) continue;
-      process->kill();
-      process->waitForFinished();
-      delete process;
-    }
+    delete pacRunner_;
+    delete bus_;
     pacRunner_ = bus_ = nullptr;
     delete config_;
   }
 
   // A private session bus, and glib-pacrunner on it.
   static void StartPacRunner() {
-    if (!QFile::exists(kPacRunner) ||
-        QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-      return;
-    bus_ = new QProcess;
-    bus_->start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=" SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address")});
-    if (!bus_->waitForReadyRead(20000)) return;
-    const QByteArray address = bus_->readLine().trimmed();
+    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (!QFile::exists(kPacRunner) || busDaemon.isEmpty()) return;
+    bus_ = new tDaemon(busDaemon,
+                       {QStringLiteral("--config-file=" SESSION_BUS_CONFIG),
+                        QStringLiteral("--nofork"), QStringLiteral("--print-address")},
+                       true);
+    const QByteArray address = bus_->FirstLine().trimmed();
+    if (address.isEmpty()) return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    pacRunner_ = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "NO_PROXY"})
-      environment.remove(QString::fromLatin1(name));
-    pacRunner_->setProcessEnvironment(environment);
-    pacRunner_->start(QString::fromLatin1(kPacRunner), {});
+    pacRunner_ = new tDaemon(QString::fromLatin1(kPacRunner), {}, false);
     // Ready once it owns its name on the bus.
     GError *error = nullptr;
     GDBusConnection *connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -190,8 +244,8 @@ protected:
   LoopbackServer near_, proxyA_, proxyB_;
   QProcessEnvironment saved_;
   static inline QTemporaryDir *config_ = nullptr;
-  static inline QProcess *bus_ = nullptr;
-  static inline QProcess *pacRunner_ = nullptr;
+  static inline tDaemon *bus_ = nullptr;
+  static inline tDaemon *pacRunner_ = nullptr;
   static inline bool pacRunnerReady_ = false;
 
   // One row of the tables: the session, its settings, an address and who answered it
@@ -265,6 +319,19 @@ TEST_F(ProxyTest, DesktopAndEnvironmentChooseTheProxy) {
          qputenv("http_proxy", proxyA.toUtf8());
        },
        kFarUrl, "A"},
+      // ReversedException: NoProxyFor lists the only hosts that take the proxy.
+      {"KDE manual, reversed exceptions, a listed host", "KDE",
+       [&] {
+         Kde("ProxyType=1\nhttpProxy=127.0.0.1:" + portB +
+             "\nNoProxyFor=*.invalid\nReversedException=true\n");
+       },
+       kFarUrl, "B"},
+      {"KDE manual, reversed exceptions, a host not listed", "KDE",
+       [&] {
+         Kde("ProxyType=1\nhttpProxy=127.0.0.1:" + portB +
+             "\nNoProxyFor=far.invalid\nReversedException=true\n");
+       },
+       near, "direct"},
       {"KDE session: GNOME's settings unheard", "KDE",
        [&] {
          GnomeManual(proxyB_.Port(), {});
@@ -289,6 +356,92 @@ TEST_F(ProxyTest, PacScriptsRunInThePacRunner) {
        near, "direct"},
   };
   for (const tCase &c : cases) Run(c);
+}
+
+// A redirect is a new address: it takes the proxy that its own host gets. The PAC file
+// sends the near host direct and far.invalid through B.
+TEST_F(ProxyTest, EachHopOfARedirectTakesItsOwnProxy) {
+  if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
+  const QString pac = ServePac();
+  near_.Answer("/hop", tServerAnswer::Redirect(302, kFarUrl));
+  Clear();
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  GnomeAuto(pac);
+  EXPECT_TRUE(CheckUrl(near_.Url("/hop")));
+  ASSERT_EQ(proxyB_.Requests().size(), 1);
+  EXPECT_EQ(proxyB_.Requests()[0].path, QByteArray(kFarUrl)); // the second hop only
+  EXPECT_TRUE(near_.LastRequest("/hop"));
+  EXPECT_TRUE(proxyA_.Requests().isEmpty());
+}
+
+// Ending a request while its PAC file is slow to come ends the lookup's thread at once.
+TEST_F(ProxyTest, EndingARequestDuringASlowPacLookupTakesNoWait) {
+  if (!pacRunnerReady_) GTEST_SKIP() << "glib-pacrunner (glib-networking-services) is missing";
+  using namespace std::chrono_literals;
+  tServerAnswer slow = tServerAnswer::Ok("function FindProxyForURL(url, host) { return \"DIRECT\"; }");
+  slow.headerDelay = 3s;
+  near_.Answer("/slow.pac", slow);
+  Clear();
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  GnomeAuto(near_.Url("/slow.pac"));
+  using tClock = std::chrono::steady_clock;
+  tClock::time_point cancelled;
+  {
+    tUrlCheck check;
+    QTimer::singleShot(300ms, [&] {
+      cancelled = tClock::now();
+      check.Cancel();
+    });
+    check.Run(kFarUrl, 10s, 10s);
+  }
+  // The check, its request and the lookup are gone; the PAC file is not even in yet.
+  EXPECT_LT(tClock::now() - cancelled, 1s);
+  EXPECT_TRUE(near_.LastRequest("/slow.pac"));
+}
+
+// What a message or the debug output may say of a proxy's address, and which hosts go
+// around a proxy.
+TEST(ProxyAddress, NamesNoSecretAndListsHostsAsLibcurlDoes) {
+  const std::pair<QString, QString> names[] = {
+      {"http://user:s3cret@127.0.0.1:80800", "127.0.0.1:80800"},
+      {"user:p@ss/w:rd@proxy.example:3128/", "proxy.example:3128"},
+      {"socks5h://[::1]:1080", "[::1]:1080"},
+      {"http://proxy.example", "proxy.example:1080"},
+      {"https://proxy.example", "proxy.example:443"},
+  };
+  for (const auto &[address, name] : names) EXPECT_EQ(ProxyHostPort(address), name) << address.toStdString();
+  for (const char *readable : {"http://u:p@proxy:3128", "proxy:3128", "socks5://[::1]:1080", "proxy"})
+    EXPECT_TRUE(IsReadableProxy(readable)) << readable;
+  for (const char *malformed : {"http://u:p@127.0.0.1:80800", "ftp://proxy:21", "http://:3128",
+                                "http://proxy:port", "http://[::1"})
+    EXPECT_FALSE(IsReadableProxy(malformed)) << malformed;
+
+  EXPECT_EQ(WithoutCredentials("Unsupported proxy syntax in 'http://user:s3cret@127.0.0.1:80800'",
+                               {"http://user:s3cret@127.0.0.1:80800"}),
+            "Unsupported proxy syntax in 'http://127.0.0.1:80800'");
+  EXPECT_EQ(WithoutCredentials("proxy user:s3cret%21 and s3cret! and user",
+                               {"user:s3cret%21@proxy:3128"}),
+            "proxy *** and *** and ***");
+
+  struct tHost {
+    const char *host;
+    const char *list;
+    bool listed;
+  };
+  const tHost hosts[] = {
+      {"far.example", "*", true},
+      {"far.example", "ar.example", false},
+      {"far.example", "localhost, .example", true},
+      {"www.far.example", "*.far.example", true},
+      {"notfar.example", "far.example", false},
+      {"FAR.example.", "far.EXAMPLE", true},
+      {"10.1.2.3", "10.0.0.0/8", true},
+      {"10.1.2.3", "10.1.2.4 127.0.0.1", false},
+      {"::1", "[::1]", true},
+      {"127.0.0.1", "localhost", false},
+      {"far.example", "", false},
+  };
+  for (const tHost &h : hosts) EXPECT_EQ(HostInList(h.host, h.list), h.listed) << h.host << " in " << h.list;
 }
 
 } // namespace

@@ -73,19 +73,37 @@ inline constexpr tTextPair txtCauseStatus = {"The server answered %1.", "Сер�
 inline constexpr tTextPair txtCauseUnauthorized = {
     "The server asks for a user name and password.",
     "Сервер запрашивает имя пользователя и пароль."};
+// A proxy's failure: %1 is the proxy as host:port, never with its user or password.
 inline constexpr tTextPair txtCauseProxyAuth = {
-    "The proxy server asks for a user name and password.",
-    "Прокси-сервер запрашивает имя пользователя и пароль."};
-inline constexpr tTextPair txtCauseProxyStatus = {"The proxy server answered %1.",
-                                                  "Прокси-сервер ответил %1."};
-inline constexpr tTextPair txtCauseProxyNotFound = {"The proxy server cannot be found (%1).",
-                                                    "Прокси-сервер не найден (%1)."};
+    "The proxy server %1 asks for a user name and password.",
+    "Прокси-сервер %1 запрашивает имя пользователя и пароль."};
+inline constexpr tTextPair txtCauseProxyStatus = {"The proxy server %1 answered %2.",
+                                                  "Прокси-сервер %1 ответил %2."};
+inline constexpr tTextPair txtCauseProxyNotFound = {"The proxy server %1 cannot be found.",
+                                                    "Прокси-сервер %1 не найден."};
+inline constexpr tTextPair txtCauseProxyMalformed = {
+    "The proxy server's address %1 is not valid.",
+    "Адрес прокси-сервера %1 недопустим."};
+inline constexpr tTextPair txtCauseProxyRefused = {
+    "The proxy server %1 refused the connection.",
+    "Прокси-сервер %1 отказал в соединении."};
+inline constexpr tTextPair txtCauseProxyUnreachable = {
+    "The proxy server %1 cannot be reached (%2).", "Прокси-сервер %1 недоступен (%2)."};
+inline constexpr tTextPair txtCauseProxyTimedOut = {
+    "The proxy server %1 did not answer within %2.",
+    "Прокси-сервер %1 не ответил в течение %2."};
+inline constexpr tTextPair txtCauseProxyFailed = {
+    "The proxy server %1 could not connect to the server.",
+    "Прокси-сервер %1 не смог соединиться с сервером."};
 inline constexpr tTextPair txtCauseRedirectWithoutTarget = {
     "The server answered %1 without saying where to.",
     "Сервер ответил %1, но не указал, куда перейти."};
 inline constexpr tTextPair txtCauseTooManyRedirects = {
     "The server redirected too many times.",
     "Сервер перенаправлял запрос слишком много раз."};
+inline constexpr tTextPair txtCauseRedirectNotWeb = {
+    "The server redirected to an address that is not http or https.",
+    "Сервер перенаправил запрос на адрес, который не является адресом http или https."};
 inline constexpr tTextPair txtCauseCertExpired = {
     "The server's certificate has expired (valid until %1).",
     "Срок действия сертификата сервера истёк (действовал до %1)."};
@@ -101,9 +119,14 @@ inline constexpr tTextPair txtCauseCertUnknownAuthority = {
 inline constexpr tTextPair txtCauseCertWrongHost = {
     "The server's certificate is for another name (%1).",
     "Сертификат сервера выдан для другого имени (%1)."};
-inline constexpr tTextPair txtCauseTlsFailed = {
-    "The secure connection failed (%1).",
-    "Не удалось установить защищённое соединение (%1)."};
+inline constexpr tTextPair txtCauseTlsNotSpoken = {
+    "The server does not speak a secure connection on this port (try http://).",
+    "Сервер не поддерживает защищённое соединение на этом порту (попробуйте http://)."};
+inline constexpr tTextPair txtCauseTlsTooOld = {
+    "The server's security settings are too old to connect safely.",
+    "Настройки безопасности сервера слишком устарели, чтобы соединиться безопасно."};
+inline constexpr tTextPair txtCauseTlsFailed = {"The secure connection failed.",
+                                                "Не удалось установить защищённое соединение."};
 inline constexpr tTextPair txtCauseNameNotResolved = {"No server is known by the name %1.",
                                                       "Сервер с именем %1 не найден."};
 inline constexpr tTextPair txtCauseConnectionRefused = {"The server refused the connection.",
@@ -137,5 +160,12 @@ inline constexpr tTextPair txtCauseNotWritable = {"The file may not be written h
                                                   "Здесь нельзя записать файл (%1)."};
 inline constexpr tTextPair txtCauseWriteFailed = {"The file could not be written (%1).",
                                                   "Не удалось записать файл (%1)."};
-inline constexpr tTextPair txtCauseOther = {"The transfer failed (%1).",
-                                            "Передача не удалась (%1)."};
+inline constexpr tTextPair txtCauseBadAddress = {
+    "The address is not a valid http or https address.",
+    "Адрес не является допустимым адресом http или https."};
+inline constexpr tTextPair txtCauseStartFailed = {"The request could not be started (%1).",
+                                                  "Не удалось начать запрос (%1)."};
+// %1 is libcurl's result code: a number to quote, never its text.
+inline constexpr tTextPair txtCauseOther = {"The transfer failed (error %1).",
+                                            "Передача не удалась (ошибка %1)."};
+inline constexpr tTextPair txtCauseUnknown = {"The transfer failed.", "Передача не удалась."};

@@ -71,12 +71,35 @@ int OnVerify(int ok, X509_STORE_CTX *store) {
   return ok;
 }
 
+// The records of the handshake, as OpenSSL reads and writes them: the first header from the
+// server tells whether it speaks TLS (a content type from 20 to 24 and a major version of 3;
+// a web server that speaks plain HTTP there answers "HTTP/1.1 400"), the server's hello which
+// protocol it chose (TLS 1.3 says so in an extension, behind 1.2 here), an alert why it ended.
+void OnMessage(int written, int, int type, const void *bytes, size_t size, SSL *ssl, void *) {
+  auto *link = static_cast<tFactsLink *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), LinkIndex()));
+  const std::shared_ptr<tCertificateFacts> facts = link ? link->lock() : nullptr;
+  const auto *data = static_cast<const unsigned char *>(bytes);
+  if (!facts || size < 2) return;
+  if (type == SSL3_RT_HEADER && !written && !facts->sawRecord && size >= 5) {
+    facts->sawRecord = true;
+    facts->plainAnswer = data[0] < SSL3_RT_CHANGE_CIPHER_SPEC || data[0] > 24 ||
+                         data[1] != SSL3_VERSION_MAJOR;
+  } else if (type == SSL3_RT_HANDSHAKE && !written && data[0] == SSL3_MT_SERVER_HELLO &&
+             size >= 6) {
+    facts->serverVersion = data[4] << 8 | data[5];
+  } else if (type == SSL3_RT_ALERT && data[0] == SSL3_AL_FATAL && facts->alert == 0) {
+    facts->alert = data[1];
+  }
+}
+
 CURLcode OnContext(CURL *, void *context, void *self) {
   auto *ctx = static_cast<SSL_CTX *>(context);
   const auto &facts = *static_cast<std::shared_ptr<tCertificateFacts> *>(self);
   delete static_cast<tFactsLink *>(SSL_CTX_get_ex_data(ctx, LinkIndex()));
-  if (SSL_CTX_set_ex_data(ctx, LinkIndex(), new tFactsLink(facts)) == 1)
+  if (SSL_CTX_set_ex_data(ctx, LinkIndex(), new tFactsLink(facts)) == 1) {
     SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &OnVerify);
+    SSL_CTX_set_msg_callback(ctx, &OnMessage);
+  }
   return CURLE_OK;
 }
 

@@ -50,10 +50,9 @@ bool SetUpEasy(CURL *easy, tCurlHeaderList &headers, const tEasySetup &setup) {
   set(CURLOPT_USERAGENT, kUserAgent);
   set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_HTTPGET, 1L);
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are the request's to follow, hop by hop (each hop has its own proxy).
+  set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile.isEmpty()) set(CURLOPT_CAINFO, caFile.constData());

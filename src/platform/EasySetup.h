@@ -13,7 +13,7 @@
 
 // The user agent of every request the program makes.
 inline constexpr const char *kUserAgent = "DizeROR:/1.0";
-// Redirects followed at most (http and https only).
+// Redirects followed at most (http and https only), by the request itself.
 inline constexpr long kMaxRedirects = 20;
 
 // The rest of a body from byte from on, as long as the resource is still the version that

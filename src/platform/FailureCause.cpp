@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
 namespace {
@@ -45,6 +46,22 @@ QString SystemText(long error) {
   return QString::fromLocal8Bit(std::strerror(static_cast<int>(error)));
 }
 
+// A handshake that failed before any certificate was judged: a server that answered in plain
+// text, one that chose a protocol older than TLS 1.2 or offers nothing safe enough, or another
+// failure.
+tFailureCause HandshakeCause(const tCurlFailure &f) {
+  if (f.plainAnswer) return {tCauseKind::TlsNotSpoken};
+  if (f.serverVersion != 0 && f.serverVersion < TLS1_2_VERSION) return {tCauseKind::TlsTooOld};
+  switch (f.alert) {
+  case SSL_AD_PROTOCOL_VERSION:
+  case SSL_AD_INSUFFICIENT_SECURITY:
+  case SSL_AD_HANDSHAKE_FAILURE:
+    return {tCauseKind::TlsTooOld};
+  default:
+    return {tCauseKind::TlsFailed};
+  }
+}
+
 // A certificate that did not pass, by OpenSSL's verification result.
 tFailureCause CertificateCause(const tCurlFailure &f) {
   switch (f.verifyResult) {
@@ -63,12 +80,51 @@ tFailureCause CertificateCause(const tCurlFailure &f) {
   case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
   case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
     return {tCauseKind::CertUnknownAuthority};
+  case X509_V_ERR_EE_KEY_TOO_SMALL:
+  case X509_V_ERR_CA_KEY_TOO_SMALL:
+  case X509_V_ERR_CA_MD_TOO_WEAK:
+    return {tCauseKind::TlsTooOld};
   default:
     // No certificate of the chain failed OpenSSL's check, yet one was seen: the check that
     // failed is libcurl's own, of the host name.
     if (f.validUntil.isEmpty() && !f.certificateNames.isEmpty())
       return {tCauseKind::CertWrongHost, 0, f.certificateNames};
-    return {tCauseKind::TlsFailed, 0, f.errorText};
+    return HandshakeCause(f);
+  }
+}
+
+// The cause when a proxy is in use and the failure is the proxy's; None when it is not.
+tFailureCause ProxyCause(const tCurlFailure &f) {
+  const auto proxy = [&f](tCauseKind kind, const QString &detail = {}, long seconds = 0) {
+    return tFailureCause{kind, 0, detail, seconds, f.proxy};
+  };
+  if (f.proxyMalformed && !f.connected) return proxy(tCauseKind::ProxyMalformed);
+  switch (f.code) {
+  case CURLE_COULDNT_RESOLVE_PROXY:
+    return proxy(tCauseKind::ProxyNotFound);
+  case CURLE_COULDNT_CONNECT:
+    if (f.osError != 0 && f.osError != ECONNREFUSED)
+      return proxy(tCauseKind::ProxyUnreachable, SystemText(f.osError));
+    return proxy(tCauseKind::ProxyRefused);
+  case CURLE_OPERATION_TIMEDOUT:
+    if (f.connected) return {};
+    return proxy(tCauseKind::ProxyTimedOut, {}, f.timeoutSeconds);
+  case CURLE_PROXY:
+    switch (f.proxyError) {
+    case CURLPX_RESOLVE_HOST:
+      return {tCauseKind::NameNotResolved, 0, f.host};
+    case CURLPX_REPLY_CONNECTION_REFUSED:
+      return {tCauseKind::ConnectionRefused};
+    case CURLPX_NO_AUTH:
+    case CURLPX_RECV_AUTH:
+    case CURLPX_SEND_AUTH:
+    case CURLPX_USER_REJECTED:
+      return proxy(tCauseKind::ProxyAuth);
+    default:
+      return proxy(tCauseKind::ProxyFailed);
+    }
+  default:
+    return {};
   }
 }
 
@@ -85,8 +141,6 @@ tFailureCause CauseOfStatus(long status, const QString &reason) {
 }
 
 tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
-  const QString text =
-      f.errorText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(f.code)) : f.errorText;
   // The one table from libcurl's codes to causes; the codes that need a closer look at what
   // libcurl saw are told apart below.
   struct tRow {
@@ -109,6 +163,8 @@ tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
       {CURLE_SEND_ERROR, tCauseKind::CutShort},
       {CURLE_HTTP2, tCauseKind::CutShort},
       {CURLE_HTTP2_STREAM, tCauseKind::CutShort},
+      {CURLE_URL_MALFORMAT, tCauseKind::BadAddress},
+      {CURLE_UNSUPPORTED_PROTOCOL, tCauseKind::BadAddress},
   };
   tCauseKind kind = tCauseKind::Other;
   for (const tRow &row : kTable)
@@ -116,10 +172,13 @@ tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
 
   // A proxy that answered CONNECT with an error: libcurl reports a failed receive.
   if (f.connectCode >= 300 && !f.answered) {
-    const tFailureCause proxy = CauseOfStatus(f.connectCode, {});
-    if (proxy.kind == tCauseKind::ProxyAuth) return proxy;
-    return {tCauseKind::ProxyStatus, proxy.status, proxy.detail};
+    tFailureCause proxy = CauseOfStatus(f.connectCode, {});
+    if (proxy.kind != tCauseKind::ProxyAuth) proxy.kind = tCauseKind::ProxyStatus;
+    proxy.proxy = f.proxy;
+    return proxy;
   }
+  if (!f.proxy.isEmpty() || f.proxyMalformed)
+    if (const tFailureCause proxy = ProxyCause(f)) return proxy;
   switch (kind) {
   case tCauseKind::NameNotResolved:
     return {kind, 0, f.host};
@@ -131,13 +190,14 @@ tFailureCause CauseOfCurlFailure(const tCurlFailure &f) {
     return {kind, 0, {}, f.timeoutSeconds};
   case tCauseKind::CertUnknownAuthority:
     return CertificateCause(f);
+  case tCauseKind::TlsFailed:
+    return HandshakeCause(f);
   case tCauseKind::CutShort:
     return {f.answered ? kind : tCauseKind::NoAnswer};
-  case tCauseKind::TooManyRedirects:
-  case tCauseKind::NoAnswer:
-    return {kind};
+  case tCauseKind::Other:
+    return {kind, static_cast<long>(f.code)};
   default:
-    return {kind, 0, text};
+    return {kind};
   }
 }
 

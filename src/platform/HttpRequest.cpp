@@ -3,15 +3,22 @@
 #include "platform/CertificateWatch.h"
 #include "platform/CurlHandles.h"
 #include "platform/CurlLoop.h"
+#include "platform/ProxyAddress.h"
 #include "platform/ProxyPlan.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
 namespace {
+
+// libcurl's own words for a failure go here, never into a message: QT_LOGGING_RULES
+// "tarvel.network=false" silences them.
+Q_LOGGING_CATEGORY(lcNetwork, "tarvel.network", QtInfoMsg)
 
 QString &CaFile() {
   static QString path;
@@ -34,11 +41,10 @@ struct tHttpRequest::tImpl : tCurlClient {
       timer->setTimerType(Qt::PreciseTimer);
     }
     QObject::connect(&limitTimer, &QTimer::timeout, [this] {
-      GiveUp(tHttpEnd::TimedOut, {tCauseKind::TimedOut, 0, {}, WholeSeconds(limitTimer.interval())});
+      GiveUp(tHttpEnd::TimedOut, TimedOut(limitTimer.interval()));
     });
     QObject::connect(&answerTimer, &QTimer::timeout, [this] {
-      GiveUp(tHttpEnd::Failed,
-             {tCauseKind::TimedOut, 0, {}, WholeSeconds(long(responseTimeout.count()))});
+      GiveUp(tHttpEnd::Failed, TimedOut(long(responseTimeout.count())));
     });
     QObject::connect(&silenceTimer, &QTimer::timeout, [this] { CheckSilence(); });
   }
@@ -60,6 +66,12 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   tProxyPlan proxyPlan;
   std::optional<tRangeRequest> range; // for the next start
+  // Redirects are followed here, hop by hop, so that each hop gets the proxy its own
+  // address gets; the easy handle stays, and with it the cookies the hops set.
+  QString address;        // the address of the hop under way
+  bool redirected = false; // the hop's answer is a redirection with a Location
+  bool connected = false;  // the hop's connection stands (to the proxy, when there is one)
+  long hops = 0;           // redirections followed so far
 
   bool declined = false;            // a handler did not want the rest
   std::exception_ptr handlerError;  // what a handler threw inside libcurl
@@ -91,6 +103,7 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   static int OnConnected(void *self, char *, char *, int, int) {
     auto *d = static_cast<tImpl *>(self);
+    d->connected = true;
     // The answer may take responseTimeout from the moment the first connection stands.
     if (d->statusCode == 0 && !d->answerTimer.isActive())
       d->answerTimer.start(d->responseTimeout);
@@ -119,8 +132,11 @@ struct tHttpRequest::tImpl : tCurlClient {
     long code = 0;
     curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &code);
     if (code < 200) return true; // an interim answer; the real one follows
-    // A redirection with a Location is followed by libcurl, so it is not final.
-    if (code >= 300 && code < 400 && code != 304 && answer.HasLocation()) return true;
+    // A redirection with a Location is followed, so it is not final.
+    if (code >= 300 && code < 400 && code != 304 && answer.HasLocation()) {
+      redirected = true;
+      return true;
+    }
     statusCode = code;
     finalAnswer = answer;
     // 204 and 304 have no body by definition, whatever Content-Length they carry.
@@ -139,6 +155,7 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   bool Write(const char *data, size_t size) {
     if (declined) return false;
+    if (statusCode == 0) return true; // the page of a redirection: not the body asked for
     received += size;
     if (silenceLimit) lastData = std::chrono::steady_clock::now();
     return !handlers.data || CallHandler([&] { return handlers.data(data, size); });
@@ -156,13 +173,19 @@ struct tHttpRequest::tImpl : tCurlClient {
   // libcurl has finished the transfer.
   void TransferDone(CURLcode result) override {
     if (TryNextProxy(result)) return;
+    // A redirection's headers are all it takes: the page that came with it, whole or not,
+    // is not the body asked for.
+    if (redirected && !declined) return Redirect();
     tHttpEnd end = tHttpEnd::Complete;
     cause = CauseOfStatus(statusCode, finalAnswer.Reason());
+    if (cause.kind == tCauseKind::ProxyAuth) cause.proxy = proxyPlan.ProxyName();
     if (declined) {
       end = tHttpEnd::Declined;
     } else if (!CurlOk(result)) {
       end = tHttpEnd::Failed;
-      cause = CauseOfCurlFailure(FailureFacts(result));
+      const tCurlFailure facts = FailureFacts(result);
+      Log(facts);
+      cause = CauseOfCurlFailure(facts);
     } else if (statusCode == 0) {
       end = tHttpEnd::Failed;
       cause = {tCauseKind::NoAnswer};
@@ -184,14 +207,64 @@ struct tHttpRequest::tImpl : tCurlClient {
     const char *url = nullptr;
     if (CurlOk(curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url)) && url)
       f.host = QUrl(QString::fromUtf8(url)).host();
+    curl_easy_getinfo(easy, CURLINFO_PROXY_ERROR, &f.proxyError);
     f.answered = statusCode != 0;
+    f.connected = Connected();
     f.errorText = QString::fromUtf8(errorText).trimmed();
+    f.proxy = proxyPlan.ProxyName();
+    f.proxyMalformed = !proxyPlan.ProxyReadable();
     f.timeoutSeconds = connectSeconds;
     const tCertificateFacts &certificate = certificates.Facts();
     f.validFrom = certificate.validFrom;
     f.validUntil = certificate.validUntil;
     f.certificateNames = certificate.names;
+    f.plainAnswer = certificate.plainAnswer;
+    f.alert = certificate.alert;
+    f.serverVersion = certificate.serverVersion;
     return f;
+  }
+
+  // Whether a connection stands or stood on this hop (to the proxy, when there is one): the
+  // request went out on it, or libcurl counts the time its connecting took.
+  bool Connected() const {
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(transfer->easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
+    return connected || connectTime > 0;
+  }
+
+  // A wait that ran out: the proxy's when no connection to it ever stood.
+  tFailureCause TimedOut(long milliseconds) const {
+    const long seconds = WholeSeconds(milliseconds);
+    if (proxyPlan.ThroughProxy() && transfer && !Connected())
+      return {tCauseKind::ProxyTimedOut, 0, {}, seconds, proxyPlan.ProxyName()};
+    return {tCauseKind::TimedOut, 0, {}, seconds};
+  }
+
+  // libcurl's own account of a failure, for whoever reads the debug output: without the
+  // user and password of the address or the proxy.
+  void Log(const tCurlFailure &f) const {
+    const QStringList secrets{address, proxyPlan.ProxyAddress()};
+    qCInfo(lcNetwork).noquote() << "request to" << WithoutCredentials(address, secrets)
+                                << "failed: libcurl" << int(f.code)
+                                << WithoutCredentials(f.errorText, secrets);
+  }
+
+  // The answer was a redirection: the next hop, through the proxy its address gets.
+  void Redirect() {
+    CURL *easy = transfer->easy.get();
+    const char *next = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+    const QString url = next ? QString::fromUtf8(next) : QString();
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (hops == kMaxRedirects) {
+      cause = {tCauseKind::TooManyRedirects};
+    } else if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+      cause = {tCauseKind::RedirectNotWeb};
+    } else {
+      ++hops;
+      if (CurlOk(curl_easy_setopt(easy, CURLOPT_URL, next)) && Send(url)) return;
+    }
+    Finish(tHttpEnd::Failed);
   }
 
   // Ends the transfer from the event loop (a limit ran out).
@@ -242,6 +315,8 @@ struct tHttpRequest::tImpl : tCurlClient {
     declined = false;
     answer.Clear();
     finalAnswer.Clear();
+    redirected = false;
+    hops = 0;
     declaredLength.reset();
     statusCode = 0;
     received = 0;
@@ -251,15 +326,28 @@ struct tHttpRequest::tImpl : tCurlClient {
     certificates.Clear();
   }
 
-  // The proxy decision for url: at once where the session has no desktop settings (libcurl
-  // reads the variables), else from a lookup off the GUI thread, within the request's limit.
+  // Sends the hop to url once its proxy is decided: at once where the session has no
+  // desktop settings, else from a lookup off the GUI thread, within the request's limit.
+  // False, with the cause, when it cannot go.
   bool Send(const QString &url) {
     CURL *easy = transfer->easy.get();
-    if (!proxyPlan.Lookup(easy, url, [this, easy] {
-          if (!loop->Add(easy, this)) Finish(tHttpEnd::Failed);
-        }))
+    address = url;
+    redirected = connected = false;
+    answer.Clear();
+    certificates.Clear();
+    switch (proxyPlan.Lookup(easy, url, [this, easy] {
+      if (!loop->Add(easy, this)) Finish(tHttpEnd::Failed);
+    })) {
+    case tProxyPlan::tStart::Decided:
       return loop->Add(easy, this);
-    return true;
+    case tProxyPlan::tStart::Waiting:
+      return true;
+    case tProxyPlan::tStart::Failed:
+      break;
+    }
+    cause = {tCauseKind::StartFailed, 0,
+             QString::fromLocal8Bit(std::strerror(proxyPlan.StartError()))};
+    return false;
   }
 
   // A proxy of the choice that cannot be reached gives way to the next entry, within the
@@ -306,12 +394,16 @@ bool tHttpRequest::Start(const QString &url, std::optional<std::chrono::millisec
   // libcurl would guess "http" for an address without a scheme; such an address is no
   // complete address here, and its check must fail.
   if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-      !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+      !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+    d.cause = {tCauseKind::BadAddress};
     return false;
+  }
   d.transfer = std::make_unique<tTransfer>();
   d.loop = tCurlLoop::Shared();
   if (!d.transfer->easy || !d.Configure(url, limit) || !d.Send(url)) {
+    const tFailureCause why = d.cause;
     d.Reset();
+    d.cause = why;
     return false;
   }
   if (limit) d.limitTimer.start(*limit);

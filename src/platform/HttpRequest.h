@@ -55,10 +55,12 @@ public:
   void SetHandlers(tHandlers handlers);
 
   // Sends the GET (agent, no-cache headers, the proxy that the desktop's settings or the
-  // environment choose for the address (see ProxyResolver.h), redirects followed
-  // with the cookies that their hops set, TLS verified). With a limit, the final answer's
+  // environment choose for the address (see ProxyResolver.h), redirects followed with
+  // the cookies that their hops set and each hop through the proxy its own address gets,
+  // TLS verified). With a limit, the final answer's
   // headers must come within that time (name lookup and connection included), else the
-  // request ends TimedOut. False, and no End, when the request cannot be made.
+  // request ends TimedOut. False, and no End, when the request cannot be made; Cause then
+  // says why (an address that is no http or https address, a thread that cannot start).
   bool Start(const QString &url, std::optional<std::chrono::milliseconds> limit = std::nullopt);
   // Once the headers have come, the longest silence between body bytes; past it the request
   // ends Stalled. Unset: no limit.
@@ -85,8 +87,8 @@ public:
   std::optional<std::uint64_t> DeclaredLength() const;
   // The final answer's headers (valid from the headers handler on).
   const tAnswerHeaders &Answer() const;
-  // Whether the request goes (or went) through a proxy: the desktop's, or one that the
-  // environment names.
+  // Whether the request goes (or went) through a proxy: the one chosen for its last hop,
+  // the desktop's or the environment's, with their exceptions (no_proxy) heard.
   bool ThroughProxy() const;
   // Body bytes received so far.
   std::uint64_t Received() const;

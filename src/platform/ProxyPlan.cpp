@@ -1,29 +1,39 @@
 #include "platform/ProxyPlan.h"
 
-#include <QtGlobal>
+#include "platform/ProxyAddress.h"
 
-bool tProxyPlan::Lookup(CURL *easy, const QString &url, std::function<void()> ready) {
+tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
+                                      std::function<void()> ready) {
   Cancel();
   left_.clear();
   proxy_.clear();
-  environment_ = true;
-  if (SessionProxySource() == tProxySource::Environment) return false;
+  startError_ = 0;
+  // The choice names its exceptions itself: libcurl applies no no_proxy of its own.
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  if (SessionProxySource() == tProxySource::Environment) {
+    Use(easy, EnvironmentChoice(url));
+    return tStart::Decided;
+  }
   lookup_ = std::make_unique<tProxyLookup>(url, [this, easy, ready = std::move(ready)](
                                                     tProxyChoice choice) {
     lookup_.reset();
-    if (!choice.environment) {
-      environment_ = false;
-      left_ = choice.proxies;
-      // The choice's own exceptions, and no_proxy of the environment no longer.
-      curl_easy_setopt(easy, CURLOPT_NOPROXY, choice.noProxy.toUtf8().constData());
-      UseNext(easy);
-    }
+    Use(easy, choice);
     ready();
   });
-  return true;
+  if (const int error = lookup_->StartError()) {
+    lookup_.reset();
+    startError_ = error;
+    return tStart::Failed;
+  }
+  return tStart::Waiting;
 }
 
-// The next entry of the choice; "" makes the connection direct, the variables unheard.
+void tProxyPlan::Use(CURL *easy, const tProxyChoice &choice) {
+  left_ = choice.proxies;
+  UseNext(easy);
+}
+
+// The next entry of the choice; "" makes the connection direct.
 void tProxyPlan::UseNext(CURL *easy) {
   proxy_ = left_.isEmpty() ? QByteArray() : left_.takeFirst().toUtf8();
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy_.constData());
@@ -42,8 +52,13 @@ void tProxyPlan::Cancel() {
 }
 
 bool tProxyPlan::ThroughProxy() const {
-  if (!environment_) return !proxy_.isEmpty();
-  for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-    if (!qEnvironmentVariableIsEmpty(name)) return true;
-  return false;
+  return !proxy_.isEmpty();
+}
+
+QString tProxyPlan::ProxyName() const {
+  return proxy_.isEmpty() ? QString() : ProxyHostPort(ProxyAddress());
+}
+
+bool tProxyPlan::ProxyReadable() const {
+  return proxy_.isEmpty() || IsReadableProxy(ProxyAddress());
 }

@@ -1,13 +1,17 @@
 #include "platform/ProxyResolver.h"
 
-#include <QCoreApplication>
+#include "platform/ProxyAddress.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMetaObject>
+#include <QObject>
 #include <QTextStream>
-#include <atomic>
-#include <thread>
+#include <QUrl>
+#include <initializer_list>
+#include <mutex>
+#include <system_error>
 
 // GLib's headers use "signals" as a name; Qt's keyword must not stand in their way.
 #undef signals
@@ -39,7 +43,7 @@ using tGString = std::unique_ptr<gchar, tFreeString>;
 
 // A direct connection: no proxy, and none from the variables either.
 tProxyChoice Direct() {
-  return {false, {QString()}, {}};
+  return {{QString()}};
 }
 
 // An entry of GIO's or a PAC engine's answer as libcurl takes it. GIO's SOCKS proxies name
@@ -61,7 +65,7 @@ QString CurlProxy(const QString &entry) {
 // A list of entries; entries libcurl cannot use are left out, and an answer with nothing
 // usable left is a direct connection.
 tProxyChoice ChoiceOf(const QStringList &entries) {
-  tProxyChoice choice{false, {}, {}};
+  tProxyChoice choice{{}};
   for (const QString &entry : entries) {
     const QString proxy = CurlProxy(entry);
     if (!proxy.isNull() && !choice.proxies.contains(proxy)) choice.proxies += proxy;
@@ -113,13 +117,14 @@ tProxyChoice GnomeChoice(const QString &url, GCancellable *cancel) {
   GSettingsSchemaSource *schemas = g_settings_schema_source_get_default();
   GSettingsSchema *schema =
       schemas ? g_settings_schema_source_lookup(schemas, kSchema, TRUE) : nullptr;
-  if (!schema) return {};
+  if (!schema) return EnvironmentChoice(url);
   g_settings_schema_unref(schema);
   const tGObject<GSettings> settings(g_settings_new(kSchema));
   const tGString mode(g_settings_get_string(settings.get(), "mode"));
-  if (g_strcmp0(mode.get(), "manual") != 0 && g_strcmp0(mode.get(), "auto") != 0) return {};
+  if (g_strcmp0(mode.get(), "manual") != 0 && g_strcmp0(mode.get(), "auto") != 0)
+    return EnvironmentChoice(url);
   const tGObject<GProxyResolver> resolver = GnomeResolver();
-  if (!resolver) return {};
+  if (!resolver) return EnvironmentChoice(url);
   GError *raw = nullptr;
   const tStrv list(g_proxy_resolver_lookup(resolver.get(), url.toUtf8().constData(), cancel, &raw));
   const tError error(raw);
@@ -183,16 +188,22 @@ tProxyChoice KdeChoice(const QString &url, GCancellable *cancel) {
     if (proxy.isEmpty())
       proxy =
           KdeProxyAddress(settings.value(QStringLiteral("socksProxy")), QStringLiteral("socks5"));
-    tProxyChoice choice = proxy.isEmpty() ? Direct() : tProxyChoice{false, {proxy}, {}};
-    choice.noProxy = KdeNoProxy(settings.value(QStringLiteral("NoProxyFor")));
-    return choice;
+    // NoProxyFor lists the hosts that go around the proxy; with ReversedException, the only
+    // hosts that go through it.
+    const bool listed = HostInList(QUrl(url).host(),
+                                   KdeNoProxy(settings.value(QStringLiteral("NoProxyFor"))));
+    const bool reversed =
+        settings.value(QStringLiteral("ReversedException")).compare(QLatin1String("true"),
+                                                                    Qt::CaseInsensitive) == 0;
+    if (proxy.isEmpty() || listed != reversed) return Direct();
+    return {{proxy}};
   }
   case 2: // a PAC address
     return AskPacRunner(settings.value(QStringLiteral("Proxy Config Script")), url, cancel);
   case 3: // WPAD
     return AskPacRunner(QString(), url, cancel);
   default: // none, or the environment's variables
-    return {};
+    return EnvironmentChoice(url);
   }
 }
 
@@ -205,6 +216,26 @@ tProxyChoice Decide(const QString &url, GCancellable *cancel) {
   case tProxySource::Environment:
     break;
   }
+  return EnvironmentChoice(url);
+}
+
+// Where the choice is taken, on the thread that made the lookup. The lookup's thread asks for
+// it by name, so that Qt makes the call and no object of ours crosses the threads: the
+// choice itself passes under the lookup's lock, where ThreadSanitizer can see it pass.
+class tLookupReceiver : public QObject {
+  Q_OBJECT
+public:
+  explicit tLookupReceiver(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+  Q_INVOKABLE void Arrived() { arrived_(); }
+
+private:
+  std::function<void()> arrived_;
+};
+
+// The first of the variables that is set and not empty.
+QString FirstVariable(std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (QString value = qEnvironmentVariable(name); !value.isEmpty()) return value;
   return {};
 }
 
@@ -222,33 +253,66 @@ tProxySource SessionProxySource() {
   return tProxySource::Environment;
 }
 
-// What the lookup and its thread share: the cancellation. The receiver of the choice stays
-// with the lookup; the thread holds it only weakly.
+tProxyChoice EnvironmentChoice(const QString &url) {
+  const QUrl address(url);
+  const QString scheme = address.scheme().toLower();
+  // Only the lower-case http_proxy: a CGI program gets HTTP_PROXY from a request's header.
+  QString proxy = scheme == QLatin1String("http")    ? FirstVariable({"http_proxy"})
+                  : scheme == QLatin1String("https") ? FirstVariable({"https_proxy", "HTTPS_PROXY"})
+                                                     : QString();
+  if (proxy.isEmpty()) proxy = FirstVariable({"all_proxy", "ALL_PROXY"});
+  if (proxy.isEmpty() || HostInList(address.host(), FirstVariable({"no_proxy", "NO_PROXY"})))
+    return Direct();
+  if (!proxy.contains(QLatin1String("://"))) proxy.prepend(QLatin1String("http://"));
+  return {{proxy}};
+}
+
+// What the lookup and its thread share: the cancellation, the choice, and whether the
+// lookup still takes it. The thread posts only under the lock, so the lookup, once it has
+// set over, gets no post after it; and the choice passes under the same lock.
 struct tProxyLookup::tShared {
   tGObject<GCancellable> cancel{g_cancellable_new()};
+  std::mutex mutex;
+  bool over = false;
+  tProxyChoice choice;
 };
 
 tProxyLookup::tProxyLookup(const QString &url, std::function<void(tProxyChoice)> done)
-    : shared_(std::make_shared<tShared>()),
-      receiver_(std::make_shared<std::function<void(tProxyChoice)>>(std::move(done))) {
-  // The thread reaches the receiver only while the lookup lives.
-  std::thread([shared = shared_, url, weak = std::weak_ptr(receiver_)] {
-    tProxyChoice choice = Decide(url, shared->cancel.get());
-    QCoreApplication *application = QCoreApplication::instance();
-    if (g_cancellable_is_cancelled(shared->cancel.get()) || !application) return;
-    QMetaObject::invokeMethod(
-        application,
-        [weak, choice = std::move(choice)] {
-          // A copy: the receiver may end the lookup.
-          if (const auto receiver = weak.lock()) {
-            const std::function<void(tProxyChoice)> call = *receiver;
-            call(choice);
-          }
-        },
-        Qt::QueuedConnection);
-  }).detach();
+    : done_(std::move(done)), shared_(std::make_shared<tShared>()),
+      receiver_(std::make_unique<tLookupReceiver>([this] { Deliver(); })) {
+  try {
+    thread_ = std::thread([shared = shared_, url, receiver = receiver_.get()] {
+      tProxyChoice choice = Decide(url, shared->cancel.get());
+      const std::lock_guard lock(shared->mutex);
+      if (shared->over) return;
+      shared->choice = std::move(choice);
+      // Runs on the receiver's thread while the lookup lives: its destructor takes the
+      // receiver, and the post with it.
+      QMetaObject::invokeMethod(receiver, "Arrived", Qt::QueuedConnection);
+    });
+  } catch (const std::system_error &error) {
+    startError_ = error.code().value();
+  }
 }
 
 tProxyLookup::~tProxyLookup() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->over = true;
+  }
   g_cancellable_cancel(shared_->cancel.get());
+  if (thread_.joinable()) thread_.join();
 }
+
+void tProxyLookup::Deliver() {
+  tProxyChoice choice;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    choice = shared_->choice;
+  }
+  // A copy of done is called: it may end the lookup.
+  const std::function<void(tProxyChoice)> done = done_;
+  done(choice);
+}
+
+#include "ProxyResolver.moc"

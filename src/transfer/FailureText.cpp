@@ -26,6 +26,15 @@ QString DurationWords(long seconds) {
   return Text(one ? txtMinute : txtMinutes).arg(minutes);
 }
 
+// A proxy's failure with the proxy's host and port (and more words for %2); a proxy whose
+// name is not known leaves no gap in the sentence.
+QString ProxyWords(const tTextPair &pair, const tFailureCause &cause) {
+  return Text(pair).arg(cause.proxy).simplified();
+}
+QString ProxyWords(const tTextPair &pair, const tFailureCause &cause, const QString &more) {
+  return Text(pair).arg(cause.proxy, more).simplified();
+}
+
 } // namespace
 
 QString FailureText(const tFailureCause &cause) {
@@ -38,15 +47,27 @@ QString FailureText(const tFailureCause &cause) {
   case tCauseKind::Unauthorized:
     return Text(txtCauseUnauthorized);
   case tCauseKind::ProxyAuth:
-    return Text(txtCauseProxyAuth);
+    return ProxyWords(txtCauseProxyAuth, cause);
   case tCauseKind::ProxyStatus:
-    return Text(txtCauseProxyStatus).arg(StatusWords(cause));
+    return ProxyWords(txtCauseProxyStatus, cause, StatusWords(cause));
   case tCauseKind::ProxyNotFound:
-    return with(txtCauseProxyNotFound);
+    return ProxyWords(txtCauseProxyNotFound, cause);
+  case tCauseKind::ProxyMalformed:
+    return ProxyWords(txtCauseProxyMalformed, cause);
+  case tCauseKind::ProxyRefused:
+    return ProxyWords(txtCauseProxyRefused, cause);
+  case tCauseKind::ProxyUnreachable:
+    return ProxyWords(txtCauseProxyUnreachable, cause, cause.detail);
+  case tCauseKind::ProxyTimedOut:
+    return ProxyWords(txtCauseProxyTimedOut, cause, SecondsWords(cause.seconds));
+  case tCauseKind::ProxyFailed:
+    return ProxyWords(txtCauseProxyFailed, cause);
   case tCauseKind::RedirectWithoutTarget:
     return Text(txtCauseRedirectWithoutTarget).arg(StatusWords(cause));
   case tCauseKind::TooManyRedirects:
     return Text(txtCauseTooManyRedirects);
+  case tCauseKind::RedirectNotWeb:
+    return Text(txtCauseRedirectNotWeb);
   case tCauseKind::CertExpired:
     return with(txtCauseCertExpired);
   case tCauseKind::CertNotYetValid:
@@ -57,8 +78,12 @@ QString FailureText(const tFailureCause &cause) {
     return Text(txtCauseCertUnknownAuthority);
   case tCauseKind::CertWrongHost:
     return with(txtCauseCertWrongHost);
+  case tCauseKind::TlsNotSpoken:
+    return Text(txtCauseTlsNotSpoken);
+  case tCauseKind::TlsTooOld:
+    return Text(txtCauseTlsTooOld);
   case tCauseKind::TlsFailed:
-    return with(txtCauseTlsFailed);
+    return Text(txtCauseTlsFailed);
   case tCauseKind::NameNotResolved:
     return with(txtCauseNameNotResolved);
   case tCauseKind::ConnectionRefused:
@@ -77,6 +102,10 @@ QString FailureText(const tFailureCause &cause) {
     return Text(txtCauseGaveUp).arg(DurationWords(cause.seconds));
   case tCauseKind::RangeMismatch:
     return Text(txtCauseRangeMismatch);
+  case tCauseKind::BadAddress:
+    return Text(txtCauseBadAddress);
+  case tCauseKind::StartFailed:
+    return with(txtCauseStartFailed);
   case tCauseKind::DiskFull:
     return with(txtCauseDiskFull);
   case tCauseKind::NotWritable:
@@ -84,7 +113,9 @@ QString FailureText(const tFailureCause &cause) {
   case tCauseKind::WriteFailed:
     return with(txtCauseWriteFailed);
   case tCauseKind::Other:
-    return with(txtCauseOther);
+    // What went wrong is libcurl's to say, in its own words, in the debug output; the
+    // message quotes only its number.
+    return cause.status ? Text(txtCauseOther).arg(cause.status) : Text(txtCauseUnknown);
   }
   return {};
 }

@@ -26,7 +26,8 @@ void tUrlCheck::Run(const QString &url, std::chrono::milliseconds limit,
   request_.SetHandlers({[] { return false; }, {}, [this](tHttpEnd) { wait_.quit(); }});
   cause_ = {tCauseKind::NoAnswer};
   if (!request_.Start(url, limit)) {
-    cause_ = {tCauseKind::Other, 0, QString::fromUtf8(curl_easy_strerror(CURLE_URL_MALFORMAT))};
+    // The request says why it could not start; an address it cannot take says nothing.
+    cause_ = request_.Cause() ? request_.Cause() : tFailureCause{tCauseKind::BadAddress};
     return;
   }
   running_ = true;

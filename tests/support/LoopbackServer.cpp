@@ -332,6 +332,12 @@ struct LoopbackServer::tImpl {
       long n = c.Receive(buffer, sizeof buffer);
       if (n <= 0 || head.size() > 65536) return;
       head.append(buffer, n);
+      // A TLS handshake on a plain port (0x16 starts its first record) gets what a web
+      // server answers to it: a plain 400.
+      if (!c.ssl && head.startsWith('\x16')) {
+        SendAnswer(c, tServerAnswer::Status(400, "plain HTTP here"));
+        return;
+      }
     }
     head.truncate(head.indexOf("\r\n\r\n"));
     const QList<QByteArray> lines = head.split('\n');
@@ -494,6 +500,13 @@ LoopbackServer::LoopbackServer(const std::optional<tTestCertificate> &certificat
     Check(SSL_CTX_use_PrivateKey_file(impl_->sslContext, keyFile.toLocal8Bit().constData(),
                                       SSL_FILETYPE_PEM) == 1,
           "TLS key");
+    if (certificate->newestVersion != 0) {
+      // Old protocols are refused at OpenSSL's default security level; this server is as
+      // old as it was told to be.
+      SSL_CTX_set_security_level(impl_->sslContext, 0);
+      SSL_CTX_set_min_proto_version(impl_->sslContext, TLS1_VERSION);
+      SSL_CTX_set_max_proto_version(impl_->sslContext, certificate->newestVersion);
+    }
   }
   impl_->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   Check(impl_->listenFd >= 0, "socket");

@@ -76,11 +76,13 @@ struct tRecordedRequest {
 };
 
 // The certificate of an HTTPS server: self-signed, for the names given, valid between two
-// moments (0: an hour ago, a week ahead).
+// moments (0: an hour ago, a week ahead); and the newest TLS version the server speaks
+// (TLS1_1_VERSION for a server too old to use; 0: any).
 struct tTestCertificate {
   QByteArray names = "IP:127.0.0.1,DNS:localhost"; // its subject alternative names
   std::int64_t validFrom = 0;  // seconds since the epoch
   std::int64_t validUntil = 0;
+  int newestVersion = 0;
 };
 
 class LoopbackServer {
