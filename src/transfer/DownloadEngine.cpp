@@ -30,6 +30,11 @@ bool IsConnectionCause(tCauseKind kind) {
   case tCauseKind::Unreachable:
   case tCauseKind::ConnectionRefused:
   case tCauseKind::NameNotResolved:
+  // A proxy on the way that went away, or is not back yet.
+  case tCauseKind::ProxyNotFound:
+  case tCauseKind::ProxyRefused:
+  case tCauseKind::ProxyUnreachable:
+  case tCauseKind::ProxyTimedOut:
     return true;
   default:
     return false;
@@ -88,7 +93,7 @@ bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &
   if (!request_.Start(url_)) {
     state_ = tTransferState::Finished;
     outcome_.end = deOpenFailed;
-    outcome_.cause = {tCauseKind::Other, 0, DownloadUrl};
+    outcome_.cause = request_.Cause();
     return true;
   }
   {
@@ -280,7 +285,7 @@ void tDownloadEngine::Continue() {
   attemptAge_.start();
   if (!request_.Start(url_)) {
     end_ = deReadFailed;
-    outcome_.cause = {tCauseKind::Other, 0, url_};
+    outcome_.cause = request_.Cause();
     Ended(tHttpEnd::Failed);
   }
 }
