@@ -159,7 +159,11 @@ bool tDownloadEngine::Continued() {
   if (!file_->Restart()) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
   outcome_.bytesWritten = 0;
   length_ = request_.DeclaredLength();
-  validator_ = request_.Answer().Validator();
+  // A new version counts its progress from its own start; the same one again (a server that
+  // ignores ranges) must get past the furthest point before it counts as progress.
+  const QByteArray validator = request_.Answer().Validator();
+  if (!validator.isEmpty() && validator != validator_) reached_ = 0;
+  validator_ = validator;
   ShowStart(false);
   return true;
 }
