@@ -265,12 +265,11 @@ void tDownloadEngine::WaitToContinue() {
   state_ = tTransferState::Waiting;
   ShowStatus(Text(txtConnectionLost));
   if (!networkReturn_) networkReturn_ = std::make_unique<tNetworkReturn>([this] { NetworkBack(); });
-  const std::size_t steps = std::size(kFirstPauses);
-  const std::chrono::milliseconds pause =
-      pauses_ < int(steps) ? std::min(kFirstPauses[pauses_], limits_.reconnectPauseMax)
-                           : limits_.reconnectPauseMax;
+  const std::chrono::milliseconds pause = pauses_ < int(std::size(kFirstPauses))
+                                              ? kFirstPauses[pauses_]
+                                              : limits_.reconnectPauseMax;
   ++pauses_;
-  attemptTimer_.start(pause);
+  attemptTimer_.start(std::min(pause, limits_.reconnectPauseMax));
 }
 
 // Asks for the rest of the body: from the file's end on, as long as the resource is still
