@@ -219,7 +219,9 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   view.OnCount = [&] {
     if (view.countTexts.size() == 4) { // the initial count and three chunks
       engine.Stop();
-      sizeAtStop = QFileInfo(target + ".part").size(); // the bytes go beside the target
+      // The bytes go beside the target, into a file that holds the room for all of them.
+      EXPECT_EQ(QFileInfo(target + ".part").size(), 8 * 1024 * 1024);
+      sizeAtStop = static_cast<qint64>(engine.Outcome().bytesWritten);
       countsAtStop = view.countTexts.size();
     }
   };
@@ -228,7 +230,8 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   EXPECT_EQ(outcome.end, deStopped);
   EXPECT_FALSE(engine.StopRequested());
   EXPECT_EQ(view.countTexts.size(), countsAtStop); // nothing read after the Stop
-  EXPECT_EQ(QFileInfo(target).size(), sizeAtStop); // nothing written after it either; kept
+  // Nothing written after it either; kept without the room it held.
+  EXPECT_EQ(QFileInfo(target).size(), sizeAtStop);
   EXPECT_EQ(static_cast<qint64>(outcome.bytesWritten), sizeAtStop);
   EXPECT_EQ(ReadFile(target), LoopbackServer::Pattern(sizeAtStop));
   EXPECT_TRUE(outcome.targetTouched);

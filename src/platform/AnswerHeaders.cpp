@@ -90,6 +90,10 @@ tAnswerHeaders::tLine tAnswerHeaders::Take(std::string_view line) {
     etag_ = Bytes(value);
   } else if (EqualsNoCase(name, "last-modified")) {
     lastModified_ = Bytes(value);
+  } else if (EqualsNoCase(name, "accept-ranges")) {
+    acceptRanges_ = EqualsNoCase(value, "bytes");
+  } else if (EqualsNoCase(name, "content-encoding")) {
+    encoded_ = !value.empty() && !EqualsNoCase(value, "identity");
   }
   return tLine::Field;
 }

@@ -40,6 +40,11 @@ public:
   // ETag, else the Last-Modified date; empty when the answer has neither (a weak ETag
   // cannot vouch for the bytes).
   QByteArray Validator() const;
+  // What Accept-Ranges says: "bytes" (true), "none" or another unit (false), or nothing.
+  std::optional<bool> AcceptsRanges() const { return acceptRanges_; }
+  // The body is encoded (Content-Encoding other than "identity"): its bytes are not the
+  // resource's, so no part of it can be asked for by offset.
+  bool Encoded() const { return encoded_; }
 
 private:
   QString reason_;
@@ -49,6 +54,8 @@ private:
   std::optional<tContentRange> range_;
   QByteArray etag_;
   QByteArray lastModified_;
+  std::optional<bool> acceptRanges_;
+  bool encoded_ = false;
 };
 
 // A Content-Length value: decimal digits only, no overflow.

@@ -36,7 +36,8 @@ bool SetUpEasy(CURL *easy, tCurlHeaderList &headers, const tEasySetup &setup) {
   const QByteArray caFile = setup.caFile.toLocal8Bit();
   bool ok = headers.Append("Cache-Control: no-cache") && headers.Append("Pragma: no-cache");
   if (setup.range) {
-    const QByteArray range = "Range: bytes=" + QByteArray::number(qulonglong(setup.range->from)) + '-';
+    QByteArray range = "Range: bytes=" + QByteArray::number(qulonglong(setup.range->from)) + '-';
+    if (setup.range->last) range += QByteArray::number(qulonglong(*setup.range->last));
     ok = ok && headers.Append(range.constData());
     if (!setup.range->validator.isEmpty()) {
       const QByteArray ifRange = "If-Range: " + setup.range->validator;
@@ -64,6 +65,7 @@ bool SetUpEasy(CURL *easy, tCurlHeaderList &headers, const tEasySetup &setup) {
   // The cookie engine, in memory for this request alone: a cookie that one hop of a
   // redirect chain sets goes with the next hop. No file is read or written.
   set(CURLOPT_COOKIEFILE, "");
+  for (const QByteArray &cookie : setup.cookies) set(CURLOPT_COOKIELIST, cookie.constData());
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_SOCKOPTFUNCTION, &CloseOnExec);
   // A large receive buffer: each readiness of the socket drains what it holds, so the

@@ -6,6 +6,7 @@
 #include "platform/CurlHandles.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -16,11 +17,13 @@ inline constexpr const char *kUserAgent = "DizeROR:/1.0";
 // Redirects followed at most (http and https only), by the request itself.
 inline constexpr long kMaxRedirects = 20;
 
-// The rest of a body from byte from on, as long as the resource is still the version that
-// validator (a strong ETag or a Last-Modified date) names.
+// The bytes of a body from byte from on (up to byte last, inclusive, when set), as long as
+// the resource is still the version that validator (a strong ETag or a Last-Modified date)
+// names.
 struct tRangeRequest {
   std::uint64_t from = 0;
   QByteArray validator;
+  std::optional<std::uint64_t> last;
 };
 
 struct tEasySetup {
@@ -28,6 +31,9 @@ struct tEasySetup {
   std::chrono::milliseconds connectLimit{};
   QString caFile; // empty: the system's trusted authorities
   std::optional<tRangeRequest> range;
+  // Cookies to send, as libcurl's cookie lines (those an earlier request of the same
+  // download was given).
+  QList<QByteArray> cookies;
   // The callbacks, all called with self.
   curl_write_callback header = nullptr;
   curl_write_callback write = nullptr;

@@ -66,6 +66,8 @@ struct tHttpRequest::tImpl : tCurlClient {
 
   tProxyPlan proxyPlan;
   std::optional<tRangeRequest> range; // for the next start
+  QList<QByteArray> sendCookies;      // for the next start
+  QList<QByteArray> cookies;          // held when the final answer came
   // Redirects are followed here, hop by hop, so that each hop gets the proxy its own
   // address gets; the easy handle stays, and with it the cookies the hops set.
   QString address;        // the address of the hop under way
@@ -139,6 +141,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     }
     statusCode = code;
     finalAnswer = answer;
+    ReadCookies();
     // 204 and 304 have no body by definition, whatever Content-Length they carry.
     if (code == 204 || code == 304)
       declaredLength = 0;
@@ -151,6 +154,14 @@ struct tHttpRequest::tImpl : tCurlClient {
       silenceTimer.start(*silenceLimit);
     }
     return !handlers.headers || CallHandler(handlers.headers);
+  }
+
+  void ReadCookies() {
+    cookies.clear();
+    curl_slist *list = nullptr;
+    if (!CurlOk(curl_easy_getinfo(transfer->easy.get(), CURLINFO_COOKIELIST, &list))) return;
+    for (const curl_slist *item = list; item; item = item->next) cookies.append(item->data);
+    curl_slist_free_all(list);
   }
 
   bool Write(const char *data, size_t size) {
@@ -318,6 +329,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     redirected = false;
     hops = 0;
     declaredLength.reset();
+    cookies.clear();
     statusCode = 0;
     received = 0;
     handlerError = endError = nullptr;
@@ -367,6 +379,7 @@ struct tHttpRequest::tImpl : tCurlClient {
     connectSeconds = WholeSeconds(static_cast<long>(setup.connectLimit.count()));
     setup.caFile = CaFile();
     setup.range = range;
+    setup.cookies = sendCookies;
     setup.header = &tImpl::OnHeader;
     setup.write = &tImpl::OnWrite;
     setup.prereq = &tImpl::OnConnected;
@@ -452,6 +465,18 @@ const tAnswerHeaders &tHttpRequest::Answer() const {
 
 bool tHttpRequest::ThroughProxy() const {
   return impl_->proxyPlan.ThroughProxy();
+}
+
+void tHttpRequest::SetCookies(QList<QByteArray> cookies) {
+  impl_->sendCookies = std::move(cookies);
+}
+
+QString tHttpRequest::FinalUrl() const {
+  return impl_->address;
+}
+
+const QList<QByteArray> &tHttpRequest::Cookies() const {
+  return impl_->cookies;
 }
 
 std::uint64_t tHttpRequest::Received() const {

@@ -9,6 +9,8 @@
 #include "platform/FailureCause.h"
 #include "platform/NetworkLimits.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <cstddef>
@@ -74,6 +76,8 @@ public:
   // The next Start asks for the body from range's byte on, with If-Range (none: the whole
   // body). The answer is a 206 with its Content-Range, or a 200 with the whole body.
   void SetRange(std::optional<tRangeRequest> range);
+  // Cookies the next Start sends (libcurl's cookie lines, as Cookies gives them).
+  void SetCookies(QList<QByteArray> cookies);
   // Ends the request at once, without End. The destructor does it too. Not from a handler
   // that runs inside libcurl (Headers, Data): those decline by returning false.
   void Close();
@@ -90,6 +94,11 @@ public:
   // Whether the request goes (or went) through a proxy: the one chosen for its last hop,
   // the desktop's or the environment's, with their exceptions (no_proxy) heard.
   bool ThroughProxy() const;
+  // The address that gave the final answer, after the redirections followed.
+  QString FinalUrl() const;
+  // The cookies the request holds once the final answer's headers have come (those the
+  // redirections and the answer set, and those it was given), as libcurl's cookie lines.
+  const QList<QByteArray> &Cookies() const;
   // Body bytes received so far.
   std::uint64_t Received() const;
   // Why the request failed, once it has ended: the transport's failure, the bound that ran

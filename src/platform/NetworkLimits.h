@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 // How long the headers of the final answer may take once connected.
 inline constexpr std::chrono::seconds kResponseTimeout{30};
@@ -28,6 +29,14 @@ inline constexpr std::chrono::milliseconds kReconnectPauseMax = std::chrono::sec
 // How long the body may pause before the progress line says that the server is awaited.
 inline constexpr std::chrono::milliseconds kQuietNotice = std::chrono::seconds(5);
 
+// Connections one download may open to its server at most.
+inline constexpr int kMostConnections = 8;
+// The smallest part another connection is opened or split off for.
+inline constexpr std::uint64_t kMinPart = 1024 * 1024;
+// How long one measurement of the download's rate takes, when the engine judges whether
+// another connection pays.
+inline constexpr std::chrono::milliseconds kGrowthWindow{100};
+
 struct tNetworkLimits {
   std::chrono::milliseconds response = kResponseTimeout;   // a request's answer, once connected
   std::chrono::milliseconds probe = kProbeTimeLimit;       // the start-up and background probe
@@ -38,4 +47,7 @@ struct tNetworkLimits {
   std::chrono::milliseconds reconnectConnect = kReconnectConnectTimeout; // one attempt's connect
   std::chrono::milliseconds reconnectPauseMax = kReconnectPauseMax; // between two attempts
   std::chrono::milliseconds quietNotice = kQuietNotice; // a pause the progress line tells of
+  int mostConnections = kMostConnections; // to one server, for one download
+  std::uint64_t minPart = kMinPart;       // the smallest part worth another connection
+  std::chrono::milliseconds growthWindow = kGrowthWindow; // one measurement of the rate
 };

@@ -120,6 +120,55 @@ bool tPartFile::WriteAll(const char *data, std::size_t size) {
   return true;
 }
 
+bool tPartFile::WriteAt(std::uint64_t offset, const char *data, std::size_t size) {
+  if (fd_ < 0) return false;
+  if (!ours_) {
+    if (offset == written_) return WriteAll(data, size);
+    error_ = ESPIPE;
+    return false;
+  }
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return false;
+    }
+    if (written == 0) {
+      error_ = EIO;
+      return false;
+    }
+    written_ += static_cast<std::uint64_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool tPartFile::Reserve(std::uint64_t length) {
+  if (fd_ < 0 || !ours_ || length == 0) return true;
+  int result;
+  do {
+    // The file takes its whole size at once; a stopped download cuts it back (Truncate).
+    result = ::fallocate(fd_, 0, 0, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  // Only a disk (or a quota, or a size limit) without room is worth failing for; a file
+  // system without reservations (FAT, NFS of old) simply goes without.
+  if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return true;
+  error_ = errno;
+  return false;
+}
+
+void tPartFile::Truncate(std::uint64_t length) {
+  if (fd_ < 0 || !ours_) return;
+  struct stat info;
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) > length)
+    (void)::ftruncate(fd_, static_cast<off_t>(length));
+}
+
 bool tPartFile::Restart() {
   if (fd_ < 0) return false;
   if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {

@@ -46,6 +46,18 @@ public:
   // write fails (a full disk, an I/O error) or nothing is open.
   bool WriteAll(const char *data, std::size_t size);
 
+  // Writes all size bytes at offset: anywhere in a regular file, at the end of what was
+  // written elsewhere (a device, a FIFO). False as WriteAll, and for an offset that a file
+  // without positions cannot take.
+  bool WriteAt(std::uint64_t offset, const char *data, std::size_t size);
+  // Takes the room for a file of length bytes on the disk now, so that a full disk is known
+  // before the bytes come. False only when the disk has no room for it (Error says why);
+  // true also where the file system or the file cannot reserve (nothing was done then).
+  bool Reserve(std::uint64_t length);
+  // Cuts a regular file of ours to length bytes (the part of it that holds data without a
+  // gap); nothing for any other file.
+  void Truncate(std::uint64_t length);
+
   // Empties the file and writes again from its start (the server sends the body anew).
   // False when the file cannot be emptied (a device, a FIFO).
   bool Restart();

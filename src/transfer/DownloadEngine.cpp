@@ -3,18 +3,18 @@
 #include "language/TextPairs.h"
 #include "transfer/UrlChecks.h"
 
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <algorithm>
 
 namespace {
 
 using tClock = std::chrono::steady_clock;
+using tState = tPartConnection::tState;
 
-// The pauses before the attempts to continue: the first at once, then growing.
-constexpr std::chrono::milliseconds kFirstPauses[] = {std::chrono::milliseconds(0),
-                                                      std::chrono::milliseconds(500),
-                                                      std::chrono::milliseconds(1000),
-                                                      std::chrono::milliseconds(2000)};
+// How many connections a download has and why it added or left one: QT_LOGGING_RULES
+// "tarvel.download.info=true" shows it.
+Q_LOGGING_CATEGORY(lcDownload, "tarvel.download", QtWarningMsg)
 // An attempt younger than this is not begun again when the network comes back: the
 // system's reports come in bursts.
 constexpr qint64 kAttemptRestartMs = 1000;
@@ -57,17 +57,27 @@ void StepProgressBar(tProgressView &view) {
 
 tDownloadEngine::tDownloadEngine(tProgressView &view, const tNetworkLimits &limits)
     : view_(view), limits_(limits) {
-  // The request, the file and the view, tied together by the request's handlers. They run
-  // inside libcurl: what the view throws there is kept and thrown again once the request
-  // and the file are closed.
-  request_.SetHandlers({[this] { return Guarded([this] { return Headers(); }); },
-                        [this](const char *data, std::size_t size) {
-                          return Guarded([&] { return Data(data, size); });
-                        },
-                        [this](tHttpEnd end) { Ended(end); }});
-  attemptTimer_.setSingleShot(true);
-  attemptTimer_.callOnTimeout([this] { Continue(); });
+  growTimer_.callOnTimeout([this] { Grow(); });
   quietTimer_.callOnTimeout([this] { CheckQuiet(); });
+}
+
+// A connection tied to the engine by its request's handlers. They run inside libcurl: what
+// the view throws there is kept and thrown again once the requests and the file are closed.
+tPartConnection &tDownloadEngine::NewConnection() {
+  const int number = static_cast<int>(connections_.size());
+  connections_.push_back(std::make_unique<tPartConnection>(number));
+  tPartConnection *c = connections_.back().get();
+  c->Request().SetHandlers({[this, c] { return Guarded([this, c] { return Headers(*c); }); },
+                            [this, c](const char *data, std::size_t size) {
+                              return Guarded([&] { return Data(*c, data, size); });
+                            },
+                            [this, c](tHttpEnd end) { Ended(*c, end); }});
+  c->AttemptTimer().callOnTimeout([this, c] { Continue(*c); });
+  c->Request().SetResponseTimeout(limits_.response);
+  c->Request().SetSilenceLimit(limits_.stall);
+  c->Request().SetConnectTimeout(number == 0 ? std::chrono::milliseconds(kConnectTimeout)
+                                             : limits_.reconnectConnect);
+  return *c;
 }
 
 bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &TargetFileName,
@@ -81,19 +91,21 @@ bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &
   end_.reset();
   opened_ = false;
   error_ = nullptr;
-  pauses_ = 0;
   reached_ = 0;
   status_.clear();
+  connections_.clear();
+  closed_.clear();
+  verdicts_.clear();
+  multi_ = false;
+  parts_.Reset(0, 0);
 
-  request_.SetResponseTimeout(limits_.response);
-  request_.SetSilenceLimit(limits_.stall);
-  request_.SetConnectTimeout(kConnectTimeout);
-  request_.SetRange(std::nullopt);
+  tPartConnection &first = NewConnection();
   state_ = tTransferState::Connecting;
-  if (!request_.Start(url_)) {
+  if (!first.Ask(url_, 0, std::nullopt, std::nullopt, {}, false)) {
     state_ = tTransferState::Finished;
     outcome_.end = deOpenFailed;
-    outcome_.cause = request_.Cause();
+    outcome_.cause = first.Request().Cause();
+    connections_.clear();
     return true;
   }
   {
@@ -124,46 +136,126 @@ template <typename tCall> bool tDownloadEngine::Guarded(const tCall &call) {
   }
 }
 
-// The final answer has come: an error answer, or a redirection the client could not follow,
-// is a failed open (its body is no file the user asked for); otherwise the "Load" page shows
-// and the target file is created or emptied. An answer to a request that continues the body
-// goes on in the same file.
-bool tDownloadEngine::Headers() {
-  if (CauseOfStatus(request_.StatusCode(), {})) return false;
+// A final answer has come: the download's first, a part's, or a continuation's.
+bool tDownloadEngine::Headers(tPartConnection &c) {
+  if (end_) return false;
+  if (!opened_) return FirstAnswer(c);
+  if (c.Continuing()) return Continued(c);
+  return PartAnswer(c);
+}
+
+// The download's first answer: an error answer, or a redirection the client could not
+// follow, is a failed open (its body is no file the user asked for); otherwise the "Load"
+// page shows, the target file is created or emptied and its room taken, and the answer
+// says whether other connections may fetch parts of it.
+bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
+  const tHttpRequest &request = c.Request();
+  if (CauseOfStatus(request.StatusCode(), {})) return false;
+  c.SetState(tState::Receiving);
   state_ = tTransferState::Receiving;
-  lastByte_ = tClock::now();
-  if (opened_) return Continued();
-  lastProgress_ = lastByte_;
-  length_ = request_.DeclaredLength();
-  validator_ = request_.Answer().Validator();
+  lastByte_ = lastProgress_ = tClock::now();
+  length_ = request.DeclaredLength();
+  validator_ = request.Answer().Validator();
+  parts_.Reset(length_.value_or(UINT64_MAX), c.Number());
   opened_ = true;
   ShowStart(true);
   quietTimer_.start(std::min<std::chrono::milliseconds>(limits_.quietNotice, std::chrono::seconds(1)));
 
   if (!file_->Open(target_)) return Failed(deCreateFailed, CauseOfFileError(file_->Error()));
   outcome_.targetTouched = file_->HoldsPartialData();
+  if (length_ && !file_->Reserve(*length_))
+    return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+
+  // Parts are asked for only where the server can give them and something vouches that they
+  // are of this version: a length, ranges not refused, a validator, no encoding, and a file
+  // that can take bytes at any place.
+  const tAnswerHeaders &answer = request.Answer();
+  multi_ = limits_.mostConnections > 1 && length_ && *length_ > 0 && !validator_.isEmpty() &&
+           !answer.Encoded() && answer.AcceptsRanges() != false && file_->HoldsPartialData();
+  outcome_.mostConnections = 1;
+  if (multi_) {
+    partUrl_ = request.FinalUrl();
+    cookies_ = request.Cookies();
+    growth_ = tConnectionGrowth({limits_.growthWindow, limits_.mostConnections});
+    growth_.Start(lastByte_, 0);
+    growTimer_.start(limits_.growthWindow);
+  } else {
+    qCInfo(lcDownload) << "one connection: the answer gives no parts (length, ranges, "
+                          "validator or encoding)";
+  }
   return true;
 }
 
-// The answer to a request for the rest: a 206 that starts where the file ends, of the same
-// whole, is appended; a whole body (a server that ignores ranges, or a file that has changed)
-// starts the file and the progress over.
-bool tDownloadEngine::Continued() {
-  ShowStatus({});
-  if (request_.StatusCode() == 206) {
-    const std::optional<tContentRange> range = request_.Answer().ContentRange();
-    const bool fits = range && range->first == file_->Written() &&
-                      (!length_ || range->total == length_);
-    return fits || Failed(deReadFailed, {tCauseKind::RangeMismatch});
+// The answer to a request for a part: a 206 of exactly that part of this version is taken.
+// A server that refuses another connection (503, 429) keeps those that work; any other
+// answer is not certain, and no more connections are opened. A whole body of another
+// version starts the download over on this connection.
+bool tDownloadEngine::PartAnswer(tPartConnection &c) {
+  const tHttpRequest &request = c.Request();
+  const long status = request.StatusCode();
+  const tAnswerHeaders &answer = request.Answer();
+  if (status == 206) {
+    const std::optional<tContentRange> range = answer.ContentRange();
+    const QByteArray validator = answer.Validator();
+    const std::uint64_t last = c.StreamEnd().value_or(*length_) - 1;
+    if (range && range->first == c.StreamFrom() && range->last == last &&
+        range->total == length_ && (validator.isEmpty() || validator == validator_)) {
+      c.SetState(tState::Receiving);
+      UpdateState();
+      return true;
+    }
+  } else if (status == 200) {
+    const QByteArray validator = answer.Validator();
+    if ((!validator.isEmpty() && validator != validator_) || Live() == 1) return StartOver(c);
   }
+  verdicts_[c.Number()] = status == 503 || status == 429 ? tVerdict::Refused : tVerdict::Uncertain;
+  return false;
+}
+
+// The answer to a request for the rest of a part after a break: a 206 that starts where the
+// part goes on, of the same whole, is taken; a whole body (a server that ignores ranges, or
+// a file that has changed) starts the file and the progress over.
+bool tDownloadEngine::Continued(tPartConnection &c) {
+  const tHttpRequest &request = c.Request();
+  if (CauseOfStatus(request.StatusCode(), {})) return false;
+  ShowStatus({});
+  if (request.StatusCode() == 206) {
+    const std::optional<tContentRange> range = request.Answer().ContentRange();
+    const bool fits = range && range->first == c.StreamFrom() &&
+                      (!length_ || range->total == length_);
+    if (!fits) return Failed(deReadFailed, {tCauseKind::RangeMismatch});
+    c.SetState(tState::Receiving);
+    UpdateState();
+    return true;
+  }
+  return StartOver(c);
+}
+
+// A whole body came: the file, the parts and the progress start over with it, on this one
+// connection; the others are closed.
+bool tDownloadEngine::StartOver(tPartConnection &c) {
+  const tHttpRequest &request = c.Request();
+  for (const auto &other : connections_)
+    if (other && other.get() != &c) verdicts_[other->Number()] = tVerdict::Uncertain;
+  for (const auto &other : connections_)
+    if (other && other.get() != &c && other->State() == tState::Waiting) other->AttemptTimer().stop();
   if (!file_->Restart()) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+  length_ = request.DeclaredLength();
+  if (length_ && !file_->Reserve(*length_))
+    return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
   outcome_.bytesWritten = 0;
-  length_ = request_.DeclaredLength();
+  parts_.Reset(length_.value_or(UINT64_MAX), c.Number());
+  c.StartedOver(length_);
   // A new version counts its progress from its own start; the same one again (a server that
   // ignores ranges) must get past the furthest point before it counts as progress.
-  const QByteArray validator = request_.Answer().Validator();
+  const QByteArray validator = request.Answer().Validator();
   if (!validator.isEmpty() && validator != validator_) reached_ = 0;
   validator_ = validator;
+  if (multi_) qCInfo(lcDownload) << "a whole body came: one connection from its start on";
+  multi_ = false;
+  growTimer_.stop();
+  c.SetState(tState::Receiving);
+  UpdateState();
   ShowStart(false);
   return true;
 }
@@ -189,20 +281,36 @@ void tDownloadEngine::ShowStart(bool first) {
   view_.PutLabelsBackInRow();
 }
 
-// Body bytes: written to the file as they come, then counted chunk by chunk on the view.
-bool tDownloadEngine::Data(const char *data, std::size_t size) {
+// Body bytes of one connection: written into its part of the file as they come, then the
+// bytes new to the file counted chunk by chunk on the view. A stream that reaches the end of
+// its part goes on into the following part when nobody fetches that one, else it ends there.
+bool tDownloadEngine::Data(tPartConnection &c, const char *data, std::size_t size) {
   if (stopRequested_) return Failed(deStopped, {});
+  if (end_ || verdicts_.count(c.Number())) return false;
   lastByte_ = tClock::now();
   if (!status_.isEmpty()) ShowStatus({});
-  if (!file_->WriteAll(data, size)) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
-  outcome_.bytesWritten += size;
-  if (file_->Written() > reached_) {
-    reached_ = file_->Written();
-    lastProgress_ = lastByte_;
-    pauses_ = 0;
+  c.Received(size);
+  std::uint64_t added = 0;
+  while (size > 0) {
+    const std::optional<std::uint64_t> at = parts_.NextOf(c.Number());
+    const std::size_t taken = at ? parts_.Take(c.Number(), size, added) : 0;
+    if (taken > 0 && !file_->WriteAt(*at, data, taken))
+      return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+    data += taken;
+    size -= taken;
+    if (size > 0 && !parts_.Extend(c.Number(), c.StreamEnd().value_or(UINT64_MAX))) {
+      c.SetPartDone();
+      break;
+    }
   }
-  for (std::size_t done = 0; done < size; done += kChunkSize) {
-    const std::size_t chunk = std::min(kChunkSize, size - done);
+  outcome_.bytesWritten = parts_.Done();
+  if (parts_.Done() > reached_) {
+    reached_ = parts_.Done();
+    lastProgress_ = lastByte_;
+    c.ResetPauses();
+  }
+  for (std::uint64_t done = 0; done < added; done += kChunkSize) {
+    const std::uint64_t chunk = std::min<std::uint64_t>(kChunkSize, added - done);
     if (!length_) {
       StepProgressBar(view_);
       byteCount_ += chunk;
@@ -213,7 +321,7 @@ bool tDownloadEngine::Data(const char *data, std::size_t size) {
     ShowCount();
     if (stopRequested_) return Failed(deStopped, {});
   }
-  return true;
+  return !c.PartDone();
 }
 
 bool tDownloadEngine::Failed(tDownloadEnd end, const tFailureCause &cause) {
@@ -222,82 +330,165 @@ bool tDownloadEngine::Failed(tDownloadEnd end, const tFailureCause &cause) {
   return false;
 }
 
-// A request has ended. A connection that broke once the body had begun is made again;
-// every other end is the transfer's.
-void tDownloadEngine::Ended(tHttpEnd end) {
+// A connection's request has ended. A part that is done lets its connection take another;
+// a connection that broke once the body had begun is made again; an answer that was not
+// taken closes that connection; every other end is the transfer's.
+void tDownloadEngine::Ended(tPartConnection &c, tHttpEnd end) {
   if (state_ == tTransferState::Finished) return;
-  if (IsBreak(end)) return WaitToContinue();
+  if (end_) return EndTransfer(c, end);
+  if (const auto verdict = verdicts_.find(c.Number()); verdict != verdicts_.end()) {
+    const tVerdict what = verdict->second;
+    verdicts_.erase(verdict);
+    if (what == tVerdict::Refused) return Refuse(c);
+    if (Live() > 1) {
+      qCInfo(lcDownload) << "connection" << c.Number()
+                         << "got an answer that is not certain: no more connections";
+      growth_.Halt();
+      return Drop(c);
+    }
+    // The last connection: its answer is the download's.
+    return EndTransfer(c, tHttpEnd::Failed);
+  }
+  if (c.PartDone() || (end == tHttpEnd::Complete && opened_)) return PartEnded(c);
+  if (IsBreak(c, end)) {
+    // A connection of the server's that never brought much is one it does not want.
+    if (c.Number() != 0 && c.TotalBytes() < limits_.minPart / 4 && Live() > 1) return Refuse(c);
+    return WaitToContinue(c);
+  }
+  if (opened_ && !c.Continuing() && c.Number() != 0 && Live() > 1) return Refuse(c);
+  EndTransfer(c, end);
+}
+
+void tDownloadEngine::EndTransfer(tPartConnection &c, tHttpEnd end) {
   state_ = tTransferState::Finished;
   running_ = false;
   if (!end_) {
-    outcome_.cause = request_.Cause();
-    switch (end) {
-    case tHttpEnd::Complete:
-      end_ = opened_ ? deCompleted : deOpenFailed;
-      break;
-    default: // failed, timed out, or declined at an error answer
-      end_ = opened_ ? deReadFailed : deOpenFailed;
-      break;
-    }
+    outcome_.cause = c.Request().Cause();
+    if (!opened_)
+      end_ = deOpenFailed;
+    else if (end == tHttpEnd::Complete)
+      end_ = deCompleted;
+    else if (outcome_.cause.kind == tCauseKind::None)
+      end_ = deReadFailed, outcome_.cause = {tCauseKind::RangeMismatch};
+    else
+      end_ = deReadFailed;
   }
   wait_.quit();
   // A question still open about this transfer has no object any more.
   if (opened_) Guarded([this] { return view_.TransferEnded(), true; });
 }
 
-bool tDownloadEngine::IsBreak(tHttpEnd end) const {
+// A connection's part is done: the download is complete, or the connection takes a part
+// nobody fetches, or half of the largest part left; else it closes.
+void tDownloadEngine::PartEnded(tPartConnection &c) {
+  if (!length_ || parts_.Complete()) return EndTransfer(c, tHttpEnd::Complete);
+  c.SetState(tState::Connecting);
+  if (!AskPart(c)) Drop(c);
+}
+
+// Gives the connection a part to fetch and asks for it. False when there is none worth it,
+// or the request cannot be made.
+bool tDownloadEngine::AskPart(tPartConnection &c) {
+  const std::optional<tPartScheduler::tPart> part =
+      parts_.Assign(c.Number(), multi_ ? limits_.minPart : UINT64_MAX / 4);
+  if (!part) return false;
+  c.Request().SetCookies(cookies_);
+  const bool asked = c.Ask(partUrl_.isEmpty() ? url_ : partUrl_, part->next, part->end,
+                           length_, validator_, false);
+  UpdateState();
+  return asked;
+}
+
+// The server does not take this connection: it closes, and the download stays with those
+// that work. The only connection left goes on as after a break instead.
+void tDownloadEngine::Refuse(tPartConnection &c) {
+  if (Live() <= 1) return WaitToContinue(c);
+  growth_.Refused(Delivering());
+  qCInfo(lcDownload) << "connection" << c.Number() << "refused (" << c.Request().StatusText()
+                     << "): staying at" << growth_.Cap() << "connections";
+  Drop(c);
+}
+
+// The connection closes; its part, with the bytes in it, waits for another connection.
+void tDownloadEngine::Drop(tPartConnection &c) {
+  const int number = c.Number();
+  parts_.Release(number);
+  c.Close();
+  closed_.push_back(std::move(connections_[static_cast<std::size_t>(number)]));
+  UpdateState();
+  // A part that nobody fetches goes to a connection that is free; with none left, this one
+  // is opened again for it.
+  if (parts_.HasUnowned() && Live() == 0 && !end_) {
+    tPartConnection &next = NewConnection();
+    if (!AskPart(next)) EndTransfer(next, tHttpEnd::Failed);
+  }
+}
+
+bool tDownloadEngine::IsBreak(tPartConnection &c, tHttpEnd end) const {
   if (end_ || !opened_ || stopRequested_) return false;
   return end == tHttpEnd::Stalled ||
          ((end == tHttpEnd::Failed || end == tHttpEnd::TimedOut) &&
-          IsConnectionCause(request_.Cause().kind));
+          IsConnectionCause(c.Request().Cause().kind));
 }
 
-// The connection broke: the line says so, and the next attempt waits for its pause, or for
-// the system's word that the network is back. After the bound without a new byte, the
-// transfer fails with that cause.
-void tDownloadEngine::WaitToContinue() {
+// The connection broke: the line says so when no other brings bytes, and its next attempt
+// waits for its pause, or for the system's word that the network is back. After the bound
+// without a new byte, the transfer fails with that cause.
+void tDownloadEngine::WaitToContinue(tPartConnection &c) {
   if (tClock::now() - lastProgress_ >= limits_.reconnectBound) {
     end_ = deReadFailed;
     outcome_.cause = {tCauseKind::GaveUp, 0, {},
                       WholeSeconds(static_cast<long>(limits_.reconnectBound.count()))};
-    return Ended(tHttpEnd::Failed);
+    return EndTransfer(c, tHttpEnd::Failed);
   }
-  state_ = tTransferState::Waiting;
-  ShowStatus(Text(txtConnectionLost));
+  c.SetState(tState::Waiting);
+  UpdateState();
+  if (state_ == tTransferState::Waiting) ShowStatus(Text(txtConnectionLost));
   if (!networkReturn_) networkReturn_ = std::make_unique<tNetworkReturn>([this] { NetworkBack(); });
-  const std::chrono::milliseconds pause = pauses_ < int(std::size(kFirstPauses))
-                                              ? kFirstPauses[pauses_]
-                                              : limits_.reconnectPauseMax;
-  ++pauses_;
-  attemptTimer_.start(std::min(pause, limits_.reconnectPauseMax));
+  c.AttemptTimer().start(c.NextPause(limits_.reconnectPauseMax));
 }
 
-// Asks for the rest of the body: from the file's end on, as long as the resource is still
-// the version begun; without a validator, the whole body again.
-void tDownloadEngine::Continue() {
-  if (state_ != tTransferState::Waiting && state_ != tTransferState::Connecting) return;
-  attemptTimer_.stop();
-  request_.Close();
-  request_.SetConnectTimeout(limits_.reconnectConnect);
-  if (validator_.isEmpty())
-    request_.SetRange(std::nullopt);
-  else
-    request_.SetRange(tRangeRequest{file_->Written(), validator_});
-  state_ = tTransferState::Connecting;
+// Asks for the rest of the connection's part: from where it goes on, as long as the
+// resource is still the version begun; without a validator, the whole body again.
+void tDownloadEngine::Continue(tPartConnection &c) {
+  if (c.State() == tState::Receiving || state_ == tTransferState::Finished) return;
+  const std::optional<std::uint64_t> next = parts_.NextOf(c.Number());
+  if (!next) return Drop(c); // another connection took its part meanwhile
+  c.Request().SetConnectTimeout(limits_.reconnectConnect);
+  c.Request().SetCookies(multi_ ? cookies_ : QList<QByteArray>{});
   ++outcome_.continuations;
-  attemptAge_.start();
-  if (!request_.Start(url_)) {
+  const bool asked = c.Ask(multi_ ? partUrl_ : url_, *next,
+                           length_ ? parts_.EndOf(c.Number()) : std::nullopt, length_,
+                           validator_, true);
+  UpdateState();
+  if (!asked) {
     end_ = deReadFailed;
-    outcome_.cause = request_.Cause();
-    Ended(tHttpEnd::Failed);
+    outcome_.cause = c.Request().Cause();
+    EndTransfer(c, tHttpEnd::Failed);
   }
+}
+
+// Once a window: another connection when the rate says it pays and a part is worth it.
+void tDownloadEngine::Grow() {
+  closed_.clear();
+  if (!multi_ || end_) return growTimer_.stop();
+  const int add = growth_.Tick(tClock::now(), parts_.Done(), Delivering(),
+                               *length_ - parts_.Done());
+  if (!growth_.Reason().empty()) qCInfo(lcDownload).noquote() << QString::fromStdString(growth_.Reason());
+  for (int i = 0; i < add && Live() < growth_.Cap() && parts_.WorthAnother(limits_.minPart); ++i) {
+    tPartConnection &c = NewConnection();
+    if (!AskPart(c)) Drop(c);
+  }
+  outcome_.mostConnections = std::max(outcome_.mostConnections, Live());
+  if (growth_.Halted()) growTimer_.stop();
 }
 
 void tDownloadEngine::NetworkBack() {
-  if (state_ == tTransferState::Waiting ||
-      (state_ == tTransferState::Connecting && opened_ && attemptAge_.isValid() &&
-       attemptAge_.elapsed() >= kAttemptRestartMs))
-    Continue();
+  for (const auto &c : connections_)
+    if (c && (c->State() == tState::Waiting ||
+              (c->State() == tState::Connecting && c->Continuing() &&
+               c->AttemptAge() >= kAttemptRestartMs)))
+      Continue(*c);
 }
 
 // The body has paused for a while: the line says that the server is awaited.
@@ -317,22 +508,57 @@ void tDownloadEngine::ShowCount() {
   view_.SetCountText(locale_.toString(static_cast<qulonglong>(byteCount_)));
 }
 
-// Closes the request and the file on every way out. A completed transfer puts its file
+// The transfer's state from its connections': receiving while any receives, waiting while
+// all that are left wait.
+void tDownloadEngine::UpdateState() {
+  if (state_ == tTransferState::Finished) return;
+  bool connecting = false, waiting = false;
+  for (const auto &c : connections_) {
+    if (!c) continue;
+    if (c->State() == tState::Receiving) {
+      state_ = tTransferState::Receiving;
+      return;
+    }
+    connecting = connecting || c->State() == tState::Connecting;
+    waiting = waiting || c->State() == tState::Waiting;
+  }
+  if (connecting)
+    state_ = tTransferState::Connecting;
+  else if (waiting)
+    state_ = tTransferState::Waiting;
+}
+
+int tDownloadEngine::Live() const {
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const auto &c) { return c != nullptr; }));
+}
+
+int tDownloadEngine::Delivering() const {
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const auto &c) { return c && c->Delivering(); }));
+}
+
+// Closes the requests and the file on every way out. A completed transfer puts its file
 // under the target's name in one step; a write error that the system reports only then is
-// a failed write too. After an exception the partial data goes (its owner discards it).
+// a failed write too. A file that did not complete keeps only its bytes from the start on
+// without a gap. After an exception the partial data goes (its owner discards it).
 void tDownloadEngine::Finish() {
   running_ = false;
   state_ = tTransferState::Finished;
-  request_.Close();
-  attemptTimer_.stop();
+  for (const auto &c : connections_)
+    if (c) c->Close();
+  growTimer_.stop();
   quietTimer_.stop();
   networkReturn_.reset();
   if (!status_.isEmpty() && !error_) ShowStatus({});
   status_.clear();
   if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
+  if (outcome_.mostConnections > 1)
+    qCInfo(lcDownload) << "ended with" << outcome_.mostConnections << "connections at most";
   if (file_->IsOpen() && !error_) {
     if (end_ == deCompleted && !file_->Commit())
       Failed(deWriteFailed, CauseOfFileError(file_->Error()));
+    if (end_ != deCompleted && length_) file_->Truncate(parts_.ContiguousDone());
     file_->Close();
     if (end_ != deCompleted && file_ == &ownFile_) file_->Keep();
   }

@@ -10,6 +10,11 @@
 // then after growing pauses and whenever the system says the network is back, until a long
 // bound passes without a byte. A server that sends the whole body instead starts the file
 // over, so a finished file is never a mix of two versions.
+//
+// A server that caps each connection does not cap the download: where the first answer
+// allows it (a length, ranges, a validator, no encoding), further connections fetch other
+// parts of the same version into the same file, as many as keep raising the rate (see
+// tConnectionGrowth and tPartScheduler).
 #pragma once
 
 #include "platform/FailureCause.h"
@@ -17,6 +22,9 @@
 #include "platform/NetworkLimits.h"
 #include "platform/NetworkReturn.h"
 #include "platform/PartFile.h"
+#include "transfer/ConnectionGrowth.h"
+#include "transfer/PartConnection.h"
+#include "transfer/PartScheduler.h"
 #include "transfer/ProgressView.h"
 
 #include <QElapsedTimer>
@@ -28,8 +36,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Bytes read from the network and written to the file at a time.
 inline constexpr std::size_t kChunkSize = 32768;
@@ -69,6 +79,8 @@ struct tDownloadOutcome {
   tFailureCause cause;
   // Requests that continued the body after a break.
   int continuations = 0;
+  // The most connections that fetched parts at once.
+  int mostConnections = 0;
 };
 
 // The locale the progress line's count is written in: the user's, with the thousands
@@ -113,26 +125,41 @@ public:
   std::uint64_t ByteCount() const { return byteCount_; }
 
 private:
+  // What a connection's answer to a request for a part said, when it was not taken.
+  enum class tVerdict { Taken, Refused, Uncertain };
+
   template <typename tCall> bool Guarded(const tCall &call);
-  bool Headers();
-  bool Continued();
+  tPartConnection &NewConnection();
+  bool Headers(tPartConnection &c);
+  bool FirstAnswer(tPartConnection &c);
+  bool PartAnswer(tPartConnection &c);
+  bool Continued(tPartConnection &c);
+  bool StartOver(tPartConnection &c);
   void ShowStart(bool first);
-  bool Data(const char *data, std::size_t size);
+  bool Data(tPartConnection &c, const char *data, std::size_t size);
   bool Failed(tDownloadEnd end, const tFailureCause &cause);
-  void Ended(tHttpEnd end);
-  bool IsBreak(tHttpEnd end) const;
-  void WaitToContinue();
-  void Continue();
+  void Ended(tPartConnection &c, tHttpEnd end);
+  void EndTransfer(tPartConnection &c, tHttpEnd end);
+  void PartEnded(tPartConnection &c);
+  void Refuse(tPartConnection &c);
+  void Drop(tPartConnection &c);
+  bool IsBreak(tPartConnection &c, tHttpEnd end) const;
+  void WaitToContinue(tPartConnection &c);
+  void Continue(tPartConnection &c);
+  bool AskPart(tPartConnection &c);
+  void Grow();
   void NetworkBack();
   void CheckQuiet();
   void ShowStatus(const QString &line);
   void ShowCount();
+  void UpdateState();
+  int Live() const;
+  int Delivering() const;
   void Finish();
 
   tProgressView &view_;
   const tNetworkLimits &limits_;
   const QLocale locale_ = CountLocale();
-  tHttpRequest request_;
   QEventLoop wait_;
   tPartFile ownFile_;
   tPartFile *file_ = &ownFile_;
@@ -149,17 +176,27 @@ private:
   bool running_ = false;
   std::exception_ptr error_;
 
+  // The connections by their numbers (a closed one leaves an empty place), the parts they
+  // fetch, and whether more may come: the first answer allows parts, at the address it
+  // came from, with the cookies it was given. Connections that ended wait in closed_ until
+  // the event loop is out of their handlers.
+  std::vector<std::unique_ptr<tPartConnection>> connections_;
+  std::vector<std::unique_ptr<tPartConnection>> closed_;
+  tPartScheduler parts_;
+  tConnectionGrowth growth_;
+  QTimer growTimer_;
+  bool multi_ = false;
+  QString partUrl_;
+  QList<QByteArray> cookies_;
+  std::map<int, tVerdict> verdicts_;
+
   // Continuing after a break: when the last byte came, when the file last grew past the
   // furthest point reached (a server that breaks at the same place each time makes no
-  // progress), the pause before the next attempt, the attempt's age, the line shown in place
-  // of the count, and the system's word that the network is back (watched from the first
-  // break on).
+  // progress), the line shown in place of the count, and the system's word that the network
+  // is back (watched from the first break on).
   std::chrono::steady_clock::time_point lastByte_{};
   std::chrono::steady_clock::time_point lastProgress_{};
   std::uint64_t reached_ = 0;
-  int pauses_ = 0;
-  QElapsedTimer attemptAge_;
-  QTimer attemptTimer_;
   QTimer quietTimer_;
   QString status_;
   std::unique_ptr<tNetworkReturn> networkReturn_;

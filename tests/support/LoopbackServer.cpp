@@ -226,6 +226,7 @@ struct LoopbackServer::tImpl {
   bool gateOpen = false;
   int held = 0;
   QMap<QByteArray, tServerAnswer> answers;
+  QMap<QByteArray, int> serving; // answers being sent, by path
   QList<tRecordedRequest> requests;
   std::set<int> openFds;
   std::vector<std::thread> connections;
@@ -366,6 +367,13 @@ struct LoopbackServer::tImpl {
       }
     }
     if (answer.ranges) answer = RangeAnswer(answer, request);
+    int busy = 0;
+    {
+      std::lock_guard lock(mutex);
+      busy = ++serving[path];
+    }
+    if (answer.connectionLimit > 0 && busy > answer.connectionLimit)
+      answer = tServerAnswer::Status(answer.connectionsStatus, "too many connections");
     if (!answer.requiredCookie.isEmpty()) {
       bool sent = false;
       for (const QByteArray &cookie : request.Header("Cookie").split(';'))
@@ -373,12 +381,18 @@ struct LoopbackServer::tImpl {
       if (!sent) answer = tServerAnswer::Status(403, "forbidden");
     }
     SendAnswer(c, answer);
+    std::lock_guard lock(mutex);
+    --serving[path];
   }
 
   // The part of a that a range request asks for, or a itself.
   static tServerAnswer RangeAnswer(tServerAnswer a, const tRecordedRequest &request) {
+    a.headers.append({QByteArray("Accept-Ranges"), QByteArray("bytes")});
     const QByteArray range = request.Header("Range");
-    if (!range.startsWith("bytes=") || !range.endsWith('-')) return a;
+    const qsizetype dash = range.indexOf('-');
+    if (!range.startsWith("bytes=") || dash < 0 || range.contains(',')) return a;
+    const bool closed = dash + 1 < range.size();
+    if (closed && a.closedRangesIgnored) return a;
     const QByteArray ifRange = request.Header("If-Range");
     if (!ifRange.isEmpty()) {
       bool same = false;
@@ -387,18 +401,20 @@ struct LoopbackServer::tImpl {
                         value == ifRange);
       if (!same) return a;
     }
-    const std::uint64_t from = range.mid(6).chopped(1).toULongLong();
     const std::uint64_t size = a.body.size();
-    if (from >= size) {
+    const std::uint64_t from = range.mid(6, dash - 6).toULongLong();
+    const std::uint64_t last =
+        closed ? std::min<std::uint64_t>(range.mid(dash + 1).toULongLong(), size - 1) : size - 1;
+    if (from >= size || last < from) {
       tServerAnswer refused = tServerAnswer::Status(416, "range not satisfiable");
       refused.headers.append({"Content-Range", "bytes */" + QByteArray::number(qulonglong(size))});
       return refused;
     }
     a.status = 206;
     a.headers.append({"Content-Range", "bytes " + QByteArray::number(qulonglong(from)) + '-' +
-                                           QByteArray::number(qulonglong(size - 1)) + '/' +
+                                           QByteArray::number(qulonglong(last)) + '/' +
                                            QByteArray::number(qulonglong(size))});
-    a.body = a.body.mid(static_cast<qsizetype>(from));
+    a.body = a.body.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(last - from + 1));
     a.declaredLength.reset();
     if (a.holdAt && *a.holdAt <= from)
       a.holdAt.reset();
@@ -408,6 +424,13 @@ struct LoopbackServer::tImpl {
       a.resetAt.reset();
     else if (a.resetAt)
       *a.resetAt -= from;
+    if (closed) {
+      if (!a.closedRangeEtag.isEmpty())
+        for (auto &[name, value] : a.headers)
+          if (name.toLower() == "etag") value = a.closedRangeEtag;
+      if (a.closedRangeResetAfter) a.resetAt = a.closedRangeResetAfter;
+      a.headerDelay = a.closedRangeDelay;
+    }
     return a;
   }
 

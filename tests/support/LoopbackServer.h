@@ -39,7 +39,8 @@ struct tServerAnswer {
   // When set: a send that makes no progress this long drops the connection (as a web
   // server's send time-out does).
   std::chrono::milliseconds sendTimeout{0};
-  // Honours "Range: bytes=N-" with a 206 and its Content-Range (416 past the end), unless
+  // Honours "Range: bytes=N-" and "bytes=N-M" with a 206, its Content-Range and
+  // "Accept-Ranges: bytes" (416 past the end), unless
   // If-Range names another version than the ETag or Last-Modified among headers: then the
   // whole body, 200. A hold point at or before N does not hold the rest.
   bool ranges = false;
@@ -47,6 +48,16 @@ struct tServerAnswer {
   // offset of the whole body; later ones send it whole.
   std::optional<std::uint64_t> resetAt;
   int resets = 1;
+  // With ranges, a server's ways with requests for a closed range ("bytes=N-M", as a
+  // download's further connections ask): answered with the whole body (200); with another
+  // ETag in the 206; with the 206 reset after this many body bytes; after a pause.
+  bool closedRangesIgnored = false;
+  QByteArray closedRangeEtag;
+  std::optional<std::uint64_t> closedRangeResetAfter;
+  std::chrono::milliseconds closedRangeDelay{0};
+  // When set: more answers than this to the path at once get connectionsStatus instead.
+  int connectionLimit = 0;
+  int connectionsStatus = 503;
 
   // Ready-made answers.
   static tServerAnswer Ok(const QByteArray &body);                 // 200 with Content-Length

@@ -1,0 +1,79 @@
+#include "transfer/ConnectionGrowth.h"
+
+#include <algorithm>
+
+void tConnectionGrowth::Start(tClock::time_point now, std::uint64_t done) {
+  halted_ = false;
+  cap_ = settings_.most;
+  asked_ = 1;
+  measured_ = 0;
+  lastRate_ = 0;
+  measuring_ = false;
+  stepTime_ = windowStart_ = now;
+  windowDone_ = done;
+  reason_.clear();
+}
+
+int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int delivering,
+                            std::uint64_t left) {
+  reason_.clear();
+  if (halted_) return 0;
+  if (!measuring_) {
+    // A window measures the connections the last step asked for, once they all deliver (or
+    // those that do, when the others are slow to come).
+    if (delivering < asked_ && now - stepTime_ < 10 * settings_.window) return 0;
+    measuring_ = true;
+    windowStart_ = now;
+    windowDone_ = done;
+    return 0;
+  }
+  const auto elapsed = now - windowStart_;
+  if (elapsed < settings_.window) return 0;
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  const double rate = double(done - windowDone_) / seconds;
+  windowStart_ = now;
+  windowDone_ = done;
+  if (rate <= 0 || delivering <= 0) return 0; // nothing came: nothing to judge by
+
+  if (measured_ > 0 && delivering > measured_) {
+    const double ideal = double(delivering) / measured_ - 1;
+    if (rate < lastRate_ * (1 + settings_.margin * ideal)) {
+      halted_ = true;
+      reason_ = std::to_string(delivering) + " connections brought " +
+                std::to_string(int(rate / 1024)) + " KiB/s against " +
+                std::to_string(int(lastRate_ / 1024)) + " KiB/s with " +
+                std::to_string(measured_) + ": no more";
+      return 0;
+    }
+  }
+  lastRate_ = rate;
+  measured_ = delivering;
+  const int next = std::min({cap_, settings_.most,
+                             delivering == 1 ? settings_.firstStep : 2 * delivering});
+  if (next <= delivering) {
+    halted_ = true;
+    reason_ = std::to_string(delivering) + " connections, as many as the server takes";
+    return 0;
+  }
+  if (double(left) < rate * std::chrono::duration<double>(settings_.worthTime).count()) {
+    halted_ = true;
+    reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) +
+              " ms at " + std::to_string(int(rate / 1024)) + " KiB/s: no more connections";
+    return 0;
+  }
+  asked_ = next;
+  measuring_ = false;
+  stepTime_ = now;
+  reason_ = std::to_string(delivering) + " connections bring " + std::to_string(int(rate / 1024)) +
+            " KiB/s: asking for " + std::to_string(next);
+  return next - delivering;
+}
+
+void tConnectionGrowth::Refused(int working) {
+  cap_ = std::max(1, std::min(cap_, working));
+  asked_ = std::min(asked_, cap_);
+}
+
+void tConnectionGrowth::Halt() {
+  halted_ = true;
+}

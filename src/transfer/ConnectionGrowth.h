@@ -1,0 +1,58 @@
+// When a download should open another connection to its server. It watches the total rate
+// window by window: once the connections it asked for all deliver, a window measures them;
+// while each step raised the rate by a clear margin (a server that caps each connection),
+// it asks for more, up to the cap; once a step did not pay, it adds no more. A server that
+// refused a connection (503, 429, a refused or reset connection) caps it at the number that
+// worked. Display-free and clock-free: the engine hands it the time and the bytes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class tConnectionGrowth {
+public:
+  using tClock = std::chrono::steady_clock;
+
+  struct tSettings {
+    std::chrono::milliseconds window{100}; // one measurement
+    int most = 8;                          // connections to one server at most
+    int firstStep = 4;                     // the connections the first step goes to
+    // A step from n to m connections pays when the rate grows by at least this share of
+    // the ideal growth m/n - 1.
+    double margin = 0.5;
+    // Another connection pays for itself only when the rest would take this long at the
+    // rate measured.
+    std::chrono::milliseconds worthTime{1000};
+  };
+
+  tConnectionGrowth() = default;
+  explicit tConnectionGrowth(tSettings settings) : settings_(settings) {}
+
+  // The body of the first answer begins: one connection, nothing measured yet.
+  void Start(tClock::time_point now, std::uint64_t done);
+  // Called about once a window: the bytes in the file so far, the connections that deliver
+  // now, the bytes still to come. Returns how many connections to add (0 mostly).
+  int Tick(tClock::time_point now, std::uint64_t done, int delivering, std::uint64_t left);
+  // A new connection was refused while working connections delivered: no more than those.
+  void Refused(int working);
+  // No connection is added any more (a server whose answers are not certain).
+  void Halt();
+  bool Halted() const { return halted_; }
+  int Cap() const { return cap_; }
+  // Why the last Tick decided as it did, for the debug output; empty when it waited.
+  const std::string &Reason() const { return reason_; }
+
+private:
+  tSettings settings_;
+  int cap_ = 8;
+  bool halted_ = false;
+  int asked_ = 1;    // connections asked for by the last step
+  int measured_ = 0; // connections of the last measurement, 0 before the first
+  double lastRate_ = 0;
+  bool measuring_ = false;
+  tClock::time_point stepTime_{}; // when the last step asked
+  tClock::time_point windowStart_{};
+  std::uint64_t windowDone_ = 0;
+  std::string reason_;
+};
