@@ -403,7 +403,7 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
 // that work. The only connection left goes on as after a break instead.
 void tDownloadEngine::Refuse(tPartConnection &c) {
   if (Live() <= 1) return WaitToContinue(c);
-  growth_.Refused(Delivering());
+  growth_.Refused(Live() - 1);
   qCInfo(lcDownload) << "connection" << c.Number() << "refused (" << c.Request().StatusText()
                      << "): staying at" << growth_.Cap() << "connections";
   Drop(c);

@@ -17,8 +17,9 @@ bool tPartConnection::Ask(const QString &url, std::uint64_t from,
                           const QByteArray &validator, bool continuing) {
   request_.Close();
   attemptTimer_.stop();
-  // The last part is asked for to the body's end, as a single connection asks for it.
-  const bool toTheEnd = !end || (length && *end >= *length);
+  // The rest of a part after a break is asked for to the body's end when the part ends
+  // there, as a single connection asks for it; a new part always by its bounds.
+  const bool toTheEnd = !end || (continuing && length && *end >= *length);
   streamFrom_ = from;
   streamEnd_ = toTheEnd ? length : end;
   if (from == 0 && !continuing && toTheEnd)

@@ -392,7 +392,16 @@ struct LoopbackServer::tImpl {
     const qsizetype dash = range.indexOf('-');
     if (!range.startsWith("bytes=") || dash < 0 || range.contains(',')) return a;
     const bool closed = dash + 1 < range.size();
-    if (closed && a.closedRangesIgnored) return a;
+    const auto otherEtag = [&a] {
+      if (!a.closedRangeEtag.isEmpty())
+        for (auto &[name, value] : a.headers)
+          if (name.toLower() == "etag") value = a.closedRangeEtag;
+    };
+    if (closed && a.closedRangesIgnored) {
+      otherEtag();
+      if (!a.closedRangeBody.isEmpty()) a.body = a.closedRangeBody;
+      return a;
+    }
     const QByteArray ifRange = request.Header("If-Range");
     if (!ifRange.isEmpty()) {
       bool same = false;
@@ -425,9 +434,10 @@ struct LoopbackServer::tImpl {
     else if (a.resetAt)
       *a.resetAt -= from;
     if (closed) {
-      if (!a.closedRangeEtag.isEmpty())
+      otherEtag();
+      if (!a.closedContentRange.isEmpty())
         for (auto &[name, value] : a.headers)
-          if (name.toLower() == "etag") value = a.closedRangeEtag;
+          if (name == "Content-Range") value = a.closedContentRange;
       if (a.closedRangeResetAfter) a.resetAt = a.closedRangeResetAfter;
       a.headerDelay = a.closedRangeDelay;
     }

@@ -50,9 +50,13 @@ struct tServerAnswer {
   int resets = 1;
   // With ranges, a server's ways with requests for a closed range ("bytes=N-M", as a
   // download's further connections ask): answered with the whole body (200); with another
-  // ETag in the 206; with the 206 reset after this many body bytes; after a pause.
+  // ETag in the 206 (or the 200), or another Content-Range; with the 206 reset after this
+  // many body bytes; after a pause. A 200 to such a request sends closedRangeBody when set
+  // (a file replaced since the first request).
   bool closedRangesIgnored = false;
+  QByteArray closedRangeBody;
   QByteArray closedRangeEtag;
+  QByteArray closedContentRange;
   std::optional<std::uint64_t> closedRangeResetAfter;
   std::chrono::milliseconds closedRangeDelay{0};
   // When set: more answers than this to the path at once get connectionsStatus instead.

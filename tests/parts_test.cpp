@@ -1,0 +1,141 @@
+// The part scheduler and the growth rule on their own: which ranges remain and who fetches
+// them, and when another connection is opened.
+#include "transfer/ConnectionGrowth.h"
+#include "transfer/PartScheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::uint64_t KiB = 1024;
+
+// Feeds size bytes of owner's stream; returns the bytes new to the file.
+std::uint64_t Feed(tPartScheduler &parts, int owner, std::size_t size) {
+  std::uint64_t added = 0;
+  EXPECT_EQ(parts.Take(owner, size, added), size);
+  return added;
+}
+
+TEST(PartScheduler, SplitsTheLargestRestAndStealsTheTail) {
+  tPartScheduler parts;
+  parts.Reset(1000 * KiB, 0);
+  EXPECT_EQ(Feed(parts, 0, 200 * KiB), 200 * KiB);
+
+  // A new connection takes the upper half of what is left; the first one's part ends there.
+  const auto second = parts.Assign(1, 100 * KiB);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->begin, 600 * KiB);
+  EXPECT_EQ(second->end, 1000 * KiB);
+  EXPECT_EQ(parts.EndOf(0), 600 * KiB);
+
+  // The first one's stream runs into the second's part: it takes only its own bytes, and
+  // may not go on into a part that somebody fetches.
+  std::uint64_t added = 0;
+  EXPECT_EQ(parts.Take(0, 500 * KiB, added), 400 * KiB);
+  EXPECT_FALSE(parts.Extend(0, 1000 * KiB));
+
+  // Done, it takes half of the largest part still left; nothing below twice the minimum.
+  const auto third = parts.Assign(0, 100 * KiB);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->begin, 800 * KiB);
+  EXPECT_EQ(parts.EndOf(1), 800 * KiB);
+  EXPECT_FALSE(parts.Assign(2, 200 * KiB));
+  EXPECT_EQ(parts.Done(), 600 * KiB);
+  EXPECT_EQ(parts.ContiguousDone(), 600 * KiB);
+
+  Feed(parts, 1, 200 * KiB);
+  Feed(parts, 0, 200 * KiB);
+  EXPECT_TRUE(parts.Complete());
+  EXPECT_EQ(parts.ContiguousDone(), 1000 * KiB);
+}
+
+// A part whose connection closed waits for the next free connection, from where it stopped;
+// a stream that reaches it goes on into it, writing its first bytes again without counting
+// them, so the count never goes back nor past the length.
+TEST(PartScheduler, APartLeftBehindIsTakenOrRunInto) {
+  tPartScheduler parts;
+  parts.Reset(800 * KiB, 0);
+  ASSERT_TRUE(parts.Assign(1, 100 * KiB)); // [400, 800)
+  Feed(parts, 1, 50 * KiB);
+  parts.Release(1);
+  EXPECT_TRUE(parts.HasUnowned());
+  EXPECT_EQ(parts.Owners(), 1);
+  EXPECT_EQ(parts.ContiguousDone(), 0u);
+
+  {
+    tPartScheduler taken = parts;
+    const auto part = taken.Assign(2, 100 * KiB);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->next, 450 * KiB); // the bytes it has are not fetched again
+  }
+
+  EXPECT_EQ(Feed(parts, 0, 400 * KiB), 400 * KiB);
+  ASSERT_TRUE(parts.Extend(0, 800 * KiB));
+  EXPECT_EQ(parts.EndOf(0), 800 * KiB);
+  EXPECT_EQ(Feed(parts, 0, 50 * KiB), 0u);       // written again, not counted
+  EXPECT_EQ(Feed(parts, 0, 350 * KiB), 350 * KiB);
+  EXPECT_EQ(parts.Done(), 800 * KiB);
+  EXPECT_TRUE(parts.Complete());
+  // A stream that asked for less than the next part cannot run into it.
+  tPartScheduler short_;
+  short_.Reset(800 * KiB, 0);
+  ASSERT_TRUE(short_.Assign(1, 100 * KiB));
+  short_.Release(1);
+  Feed(short_, 0, 400 * KiB);
+  EXPECT_FALSE(short_.Extend(0, 600 * KiB));
+}
+
+// The growth rule against servers of three kinds: one that caps each connection (every step
+// pays, up to eight), one whose link is full (the second step does not pay), and one that
+// refuses a third connection.
+TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
+  const auto start = tConnectionGrowth::tClock::time_point{};
+  const std::uint64_t left = 1ull << 40;
+  struct tServer {
+    const char *name;
+    double perConnection; // bytes a second
+    double link;          // bytes a second at most
+    int refusedAbove;
+    int expected;
+  } servers[] = {
+      {"capped per connection", 4e6, 1e12, 99, 8},
+      {"a full link", 4e6, 5e6, 99, 4},
+      {"two connections allowed", 4e6, 1e12, 2, 2},
+  };
+  for (const tServer &server : servers) {
+    SCOPED_TRACE(server.name);
+    tConnectionGrowth growth({100ms});
+    growth.Start(start, 0);
+    int connections = 1;
+    double done = 0;
+    auto now = start;
+    for (int tick = 0; tick < 100; ++tick) {
+      now += 100ms;
+      done += std::min(server.link, connections * server.perConnection) / 10;
+      int add = growth.Tick(now, std::uint64_t(done), connections, left);
+      if (connections + add > server.refusedAbove) {
+        add = server.refusedAbove - connections;
+        growth.Refused(server.refusedAbove);
+      }
+      connections += add;
+    }
+    EXPECT_EQ(connections, server.expected);
+    EXPECT_TRUE(growth.Halted());
+  }
+}
+
+// Nothing is added for a rest that comes soon anyway, nor while nothing comes.
+TEST(ConnectionGrowth, NoConnectionForASmallRestOrASilentServer) {
+  const auto start = tConnectionGrowth::tClock::time_point{};
+  tConnectionGrowth growth({100ms});
+  growth.Start(start, 0);
+  EXPECT_EQ(growth.Tick(start + 100ms, 0, 1, 1000000), 0); // the window starts
+  EXPECT_EQ(growth.Tick(start + 200ms, 0, 1, 1000000), 0); // silence: nothing to judge
+  EXPECT_FALSE(growth.Halted());
+  // 1 MB/s with 300 kB left: done within the second that another connection would cost.
+  EXPECT_EQ(growth.Tick(start + 300ms, 100000, 1, 300000), 0);
+  EXPECT_TRUE(growth.Halted());
+}
+
+} // namespace
