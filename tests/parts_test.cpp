@@ -50,40 +50,34 @@ TEST(PartScheduler, SplitsTheLargestRestAndStealsTheTail) {
   EXPECT_EQ(parts.ContiguousDone(), 1000 * KiB);
 }
 
-// A part whose connection closed waits for the next free connection, from where it stopped;
-// a stream that reaches it goes on into it, writing its first bytes again without counting
-// them, so the count never goes back nor past the length.
+// A part whose connection closed waits for the next free connection, which goes on from
+// where it stopped; a stream that reaches a part nobody fetched a byte of goes on into it,
+// but never writes again what another connection fetched.
 TEST(PartScheduler, APartLeftBehindIsTakenOrRunInto) {
-  tPartScheduler parts;
-  parts.Reset(800 * KiB, 0);
-  ASSERT_TRUE(parts.Assign(1, 100 * KiB)); // [400, 800)
-  Feed(parts, 1, 50 * KiB);
-  parts.Release(1);
-  EXPECT_TRUE(parts.HasUnowned());
-  EXPECT_EQ(parts.Owners(), 1);
-  EXPECT_EQ(parts.ContiguousDone(), 0u);
+  for (const std::size_t fetched : {std::size_t(0), std::size_t(50 * KiB)}) {
+    SCOPED_TRACE(fetched);
+    tPartScheduler parts;
+    parts.Reset(800 * KiB, 0);
+    ASSERT_TRUE(parts.Assign(1, 100 * KiB)); // [400, 800)
+    if (fetched) Feed(parts, 1, fetched);
+    parts.Release(1);
+    EXPECT_TRUE(parts.HasUnowned());
+    EXPECT_EQ(parts.Owners(), 1);
+    EXPECT_EQ(parts.ContiguousDone(), 0u);
 
-  {
     tPartScheduler taken = parts;
     const auto part = taken.Assign(2, 100 * KiB);
     ASSERT_TRUE(part);
-    EXPECT_EQ(part->next, 450 * KiB); // the bytes it has are not fetched again
-  }
+    EXPECT_EQ(part->next, 400 * KiB + fetched);
 
-  EXPECT_EQ(Feed(parts, 0, 400 * KiB), 400 * KiB);
-  ASSERT_TRUE(parts.Extend(0, 800 * KiB));
-  EXPECT_EQ(parts.EndOf(0), 800 * KiB);
-  EXPECT_EQ(Feed(parts, 0, 50 * KiB), 0u);       // written again, not counted
-  EXPECT_EQ(Feed(parts, 0, 350 * KiB), 350 * KiB);
-  EXPECT_EQ(parts.Done(), 800 * KiB);
-  EXPECT_TRUE(parts.Complete());
-  // A stream that asked for less than the next part cannot run into it.
-  tPartScheduler short_;
-  short_.Reset(800 * KiB, 0);
-  ASSERT_TRUE(short_.Assign(1, 100 * KiB));
-  short_.Release(1);
-  Feed(short_, 0, 400 * KiB);
-  EXPECT_FALSE(short_.Extend(0, 600 * KiB));
+    EXPECT_EQ(Feed(parts, 0, 400 * KiB), 400 * KiB);
+    EXPECT_FALSE(parts.Extend(0, 600 * KiB)); // a stream that asked for less
+    EXPECT_EQ(parts.Extend(0, 800 * KiB), fetched == 0);
+    if (fetched == 0) {
+      EXPECT_EQ(Feed(parts, 0, 400 * KiB), 400 * KiB);
+      EXPECT_TRUE(parts.Complete());
+    }
+  }
 }
 
 // The growth rule against servers of three kinds: one that caps each connection (every step
@@ -133,7 +127,7 @@ TEST(ConnectionGrowth, NoConnectionForASmallRestOrASilentServer) {
   EXPECT_EQ(growth.Tick(start + 100ms, 0, 1, 1000000), 0); // the window starts
   EXPECT_EQ(growth.Tick(start + 200ms, 0, 1, 1000000), 0); // silence: nothing to judge
   EXPECT_FALSE(growth.Halted());
-  // 1 MB/s with 300 kB left: done within the second that another connection would cost.
+  // 333 kB/s with 300 kB left: done within the second that another connection would cost.
   EXPECT_EQ(growth.Tick(start + 300ms, 100000, 1, 300000), 0);
   EXPECT_TRUE(growth.Halted());
 }

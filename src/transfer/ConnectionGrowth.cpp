@@ -9,8 +9,8 @@ void tConnectionGrowth::Start(tClock::time_point now, std::uint64_t done) {
   measured_ = 0;
   lastRate_ = 0;
   measuring_ = false;
-  stepTime_ = windowStart_ = now;
-  windowDone_ = done;
+  stepTime_ = windowStart_ = start_ = now;
+  windowDone_ = startDone_ = done;
   reason_.clear();
 }
 
@@ -18,6 +18,13 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
                             std::uint64_t left) {
   reason_.clear();
   if (halted_) return 0;
+  if (measured_ == 0) {
+    // The first look: the first connection's average since it began.
+    if (now - start_ < settings_.firstLook) return 0;
+    measuring_ = true;
+    windowStart_ = start_;
+    windowDone_ = startDone_;
+  }
   if (!measuring_) {
     // A window measures the connections the last step asked for, once they all deliver (or
     // those that do, when the others are slow to come).
@@ -28,12 +35,15 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     return 0;
   }
   const auto elapsed = now - windowStart_;
-  if (elapsed < settings_.window) return 0;
+  if (measured_ > 0 && elapsed < settings_.window) return 0;
   const double seconds = std::chrono::duration<double>(elapsed).count();
   const double rate = double(done - windowDone_) / seconds;
   windowStart_ = now;
   windowDone_ = done;
-  if (rate <= 0 || delivering <= 0) return 0; // nothing came: nothing to judge by
+  if (rate <= 0 || delivering <= 0) { // nothing came: nothing to judge by
+    if (measured_ == 0) measuring_ = false;
+    return 0;
+  }
 
   if (measured_ > 0 && delivering > measured_) {
     const double ideal = double(delivering) / measured_ - 1;

@@ -1,9 +1,14 @@
-// When a download should open another connection to its server. It watches the total rate
-// window by window: once the connections it asked for all deliver, a window measures them;
-// while each step raised the rate by a clear margin (a server that caps each connection),
-// it asks for more, up to the cap; once a step did not pay, it adds no more. A server that
-// refused a connection (503, 429, a refused or reset connection) caps it at the number that
-// worked. Display-free and clock-free: the engine hands it the time and the bytes.
+// When a download should open another connection to its server. A first look at the rate
+// tells whether the rest is worth more connections; the first step then asks for a few at
+// once (a connection costs little: browsers keep six to a host). From then on it watches the
+// total rate window by window: once the connections it asked for all deliver, a window
+// measures them; while each step raised the rate by a clear margin over the one before (a
+// server that caps each connection), it asks for more, up to the cap; once a step did not
+// pay (a full link), it adds no more. A server that refused a connection (503, 429, a
+// refused or reset connection) caps it at the number that worked. Servers send in bursts
+// (nginx's rate limit allows a second's worth at once), so the first connection's rate is
+// its average since its start. Display-free and clock-free: the engine hands it the time
+// and the bytes.
 #pragma once
 
 #include <chrono>
@@ -15,12 +20,13 @@ public:
   using tClock = std::chrono::steady_clock;
 
   struct tSettings {
-    std::chrono::milliseconds window{100}; // one measurement
+    std::chrono::milliseconds window{200};    // one measurement
+    std::chrono::milliseconds firstLook{100}; // the first connection's before the first step
     int most = 8;                          // connections to one server at most
     int firstStep = 4;                     // the connections the first step goes to
     // A step from n to m connections pays when the rate grows by at least this share of
     // the ideal growth m/n - 1.
-    double margin = 0.5;
+    double margin = 0.15;
     // Another connection pays for itself only when the rest would take this long at the
     // rate measured.
     std::chrono::milliseconds worthTime{1000};
@@ -51,6 +57,8 @@ private:
   int measured_ = 0; // connections of the last measurement, 0 before the first
   double lastRate_ = 0;
   bool measuring_ = false;
+  tClock::time_point start_{};
+  std::uint64_t startDone_ = 0;
   tClock::time_point stepTime_{}; // when the last step asked
   tClock::time_point windowStart_{};
   std::uint64_t windowDone_ = 0;

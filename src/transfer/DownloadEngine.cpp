@@ -176,9 +176,13 @@ bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
   if (multi_) {
     partUrl_ = request.FinalUrl();
     cookies_ = request.Cookies();
-    growth_ = tConnectionGrowth({limits_.growthWindow, limits_.mostConnections});
+    tConnectionGrowth::tSettings settings;
+    settings.window = limits_.growthWindow;
+    settings.firstLook = limits_.growthWindow / 2;
+    settings.most = limits_.mostConnections;
+    growth_ = tConnectionGrowth(settings);
     growth_.Start(lastByte_, 0);
-    growTimer_.start(limits_.growthWindow);
+    growTimer_.start(settings.firstLook / 2);
   } else {
     qCInfo(lcDownload) << "one connection: the answer gives no parts (length, ranges, "
                           "validator or encoding)";
@@ -307,8 +311,10 @@ bool tDownloadEngine::Data(tPartConnection &c, const char *data, std::size_t siz
   if (parts_.Done() > reached_) {
     reached_ = parts_.Done();
     lastProgress_ = lastByte_;
-    c.ResetPauses();
   }
+  // A request that brought a fair amount starts the pauses afresh; one that breaks after a
+  // few bytes each time waits longer each time.
+  if (c.RequestBytes() >= limits_.minPart / 4) c.ResetPauses();
   for (std::uint64_t done = 0; done < added; done += kChunkSize) {
     const std::uint64_t chunk = std::min<std::uint64_t>(kChunkSize, added - done);
     if (!length_) {
@@ -383,7 +389,9 @@ void tDownloadEngine::EndTransfer(tPartConnection &c, tHttpEnd end) {
 void tDownloadEngine::PartEnded(tPartConnection &c) {
   if (!length_ || parts_.Complete()) return EndTransfer(c, tHttpEnd::Complete);
   c.SetState(tState::Connecting);
-  if (!AskPart(c)) Drop(c);
+  if (AskPart(c)) return;
+  qCInfo(lcDownload) << "connection" << c.Number() << "closes: no part left worth another";
+  Drop(c);
 }
 
 // Gives the connection a part to fetch and asks for it. False when there is none worth it,
@@ -392,6 +400,8 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
   const std::optional<tPartScheduler::tPart> part =
       parts_.Assign(c.Number(), multi_ ? limits_.minPart : UINT64_MAX / 4);
   if (!part) return false;
+  qCInfo(lcDownload) << "connection" << c.Number() << "fetches bytes" << part->next << "to"
+                     << part->end;
   c.Request().SetCookies(cookies_);
   const bool asked = c.Ask(partUrl_.isEmpty() ? url_ : partUrl_, part->next, part->end,
                            length_, validator_, false);

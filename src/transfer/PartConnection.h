@@ -59,6 +59,8 @@ public:
   // Bytes received over all its requests: a connection that brought enough has shown that
   // the server takes it.
   std::uint64_t TotalBytes() const { return totalBytes_; }
+  // Bytes received on the current request.
+  std::uint64_t RequestBytes() const { return requestBytes_; }
 
   // Its part is done; the rest of its request's body is not wanted.
   bool PartDone() const { return partDone_; }

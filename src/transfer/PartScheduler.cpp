@@ -4,7 +4,7 @@
 
 void tPartScheduler::Reset(std::uint64_t length, int owner) {
   length_ = length;
-  parts_.assign(1, tPart{0, length, 0, 0, owner});
+  parts_.assign(1, tPart{0, length, 0, owner});
 }
 
 tPartScheduler::tPart *tPartScheduler::PartOf(int owner) {
@@ -33,9 +33,8 @@ std::size_t tPartScheduler::Take(int owner, std::size_t size, std::uint64_t &new
   if (!part) return 0;
   const std::uint64_t room = part->end - part->next;
   const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
-  const std::uint64_t before = part->Done();
   part->next += taken;
-  newBytes += part->Done() - before;
+  newBytes += taken;
   return taken;
 }
 
@@ -44,12 +43,12 @@ bool tPartScheduler::Extend(int owner, std::uint64_t streamEnd) {
                                [owner](const tPart &part) { return part.owner == owner; });
   if (at == parts_.end() || at->next != at->end) return false;
   const auto following = at + 1;
+  // Only a part that nobody fetched a byte of: the stream would write again what another
+  // connection fetched, where a new request asks for the rest alone.
   if (following == parts_.end() || following->owner != kNobody ||
-      following->begin != at->end || following->end > streamEnd)
+      following->begin != at->end || following->end > streamEnd ||
+      following->Done() != following->begin)
     return false;
-  // Both parts hold their bytes from their starts on without a gap, so the one part they
-  // make holds them up to where the following one had come.
-  at->filled = std::max(at->next, following->Done());
   at->end = following->end;
   parts_.erase(following);
   return true;
@@ -72,15 +71,13 @@ std::optional<tPartScheduler::tPart> tPartScheduler::Assign(int owner, std::uint
   Release(owner);
   for (tPart &part : parts_)
     if (part.owner == kNobody && part.Left() > 0) {
-      part.owner = owner;
-      // The bytes it has are not fetched again.
-      part.next = part.Done();
+      part.owner = owner; // from where it stopped: its bytes are not fetched again
       return part;
     }
   tPart *largest = Largest(minPart);
   if (!largest) return std::nullopt;
   const std::uint64_t middle = largest->Done() + largest->Left() / 2;
-  const tPart upper{middle, largest->end, middle, middle, owner};
+  const tPart upper{middle, largest->end, middle, owner};
   largest->end = middle;
   const auto position = parts_.begin() + (largest - parts_.data()) + 1;
   return *parts_.insert(position, upper);

@@ -18,13 +18,11 @@ public:
   struct tPart {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;  // exclusive
-    std::uint64_t next = 0; // the offset the owner's stream writes next
-    // Bytes before this offset are in the file already: a stream that went past the end of
-    // its own part into one that nobody owned writes them again without counting them.
-    std::uint64_t filled = 0;
+    // The offset the owner's stream writes next: the bytes before it are in the file.
+    std::uint64_t next = 0;
     int owner = kNobody;
-    std::uint64_t Left() const { return end - Done(); }
-    std::uint64_t Done() const { return next > filled ? next : filled; }
+    std::uint64_t Left() const { return end - next; }
+    std::uint64_t Done() const { return next; }
   };
 
   // One part, [0, length), owned by connection owner.
@@ -37,11 +35,12 @@ public:
 
   // Connection owner's stream delivered size bytes at NextOf(owner). Returns how many of them
   // belong to its part; the rest lies beyond its end, where the stream may only go on after
-  // Extend. newBytes is increased by the bytes that were not in the file before.
+  // Extend. newBytes is increased by as many.
   std::size_t Take(int owner, std::size_t size, std::uint64_t &newBytes);
   // The owner's part is done and its stream, which asked up to streamEnd (exclusive), goes
-  // on into the following part when nobody owns that part and the stream reaches its end:
-  // the two parts become one. False when the stream must end here.
+  // on into the following part when nobody owns that part, nobody fetched a byte of it, and
+  // the stream reaches its end: the two parts become one. False when the stream must end
+  // here.
   bool Extend(int owner, std::uint64_t streamEnd);
 
   // The part the free connection owner should fetch now: one nobody owns, else the upper
@@ -55,7 +54,7 @@ public:
   // Every part lets go of its owner but keep.
   void ReleaseAllBut(int keep);
 
-  // The parts that a new owner should fetch first: a part nobody owns that has bytes left.
+  // Whether a part that nobody owns has bytes left: a free connection takes it first.
   bool HasUnowned() const;
   // Bytes in the file that count: the sum over all parts.
   std::uint64_t Done() const;

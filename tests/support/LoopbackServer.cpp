@@ -372,6 +372,11 @@ struct LoopbackServer::tImpl {
       std::lock_guard lock(mutex);
       busy = ++serving[path];
     }
+    // A closed range asked for while another answer to the path is being sent: a further
+    // connection of one client.
+    if (answer.closedRangeResetAfter && answer.status == 206 && busy > 1 &&
+        !request.Header("Range").endsWith('-'))
+      answer.resetAt = answer.closedRangeResetAfter;
     if (answer.connectionLimit > 0 && busy > answer.connectionLimit)
       answer = tServerAnswer::Status(answer.connectionsStatus, "too many connections");
     if (!answer.requiredCookie.isEmpty()) {
@@ -438,7 +443,6 @@ struct LoopbackServer::tImpl {
       if (!a.closedContentRange.isEmpty())
         for (auto &[name, value] : a.headers)
           if (name == "Content-Range") value = a.closedContentRange;
-      if (a.closedRangeResetAfter) a.resetAt = a.closedRangeResetAfter;
       a.headerDelay = a.closedRangeDelay;
     }
     return a;

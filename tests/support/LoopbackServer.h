@@ -51,7 +51,7 @@ struct tServerAnswer {
   // With ranges, a server's ways with requests for a closed range ("bytes=N-M", as a
   // download's further connections ask): answered with the whole body (200); with another
   // ETag in the 206 (or the 200), or another Content-Range; with the 206 reset after this
-  // many body bytes; after a pause. A 200 to such a request sends closedRangeBody when set
+  // many body bytes while another answer to the path is being sent; after a pause. A 200 to such a request sends closedRangeBody when set
   // (a file replaced since the first request).
   bool closedRangesIgnored = false;
   QByteArray closedRangeBody;
