@@ -21,12 +21,12 @@ tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
     Use(easy, url, EnvironmentChoice(url));
     return tStart::Decided;
   }
-  lookup_ = std::make_unique<tProxyLookup>(url, [this, easy, url, ready = std::move(ready)](
-                                                    tProxyChoice choice) {
-    lookup_.reset();
-    Use(easy, url, choice);
-    ready();
-  });
+  lookup_ = std::make_unique<tProxyLookup>(
+      url, [this, easy, url, ready = std::move(ready)](tProxyChoice choice) {
+        lookup_.reset();
+        Use(easy, url, choice);
+        ready();
+      });
   if (const int error = lookup_->StartError()) {
     lookup_.reset();
     startError_ = error;

@@ -65,8 +65,9 @@ void tInternetProbe::Start() {
     tHttpRequest *const asked = request.get();
     request->SetResponseTimeout(limits_.response);
     // The headers tell all; the body is not read.
-    request->SetHandlers(
-        {[] { return false; }, {}, [this, asked, address](tHttpEnd) { RequestEnded(asked, address); }});
+    request->SetHandlers({[] { return false; },
+                          {},
+                          [this, asked, address](tHttpEnd) { RequestEnded(asked, address); }});
     if (request->Start(NormaliseUrl(address), limits_.probe)) {
       requests_.push_back(std::move(request));
       ++pending_;
