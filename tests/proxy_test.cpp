@@ -7,6 +7,7 @@
 #include "platform/ProxyAddress.h"
 #include "platform/ProxyResolver.h"
 #include "support/LoopbackServer.h"
+#include "transfer/InternetProbe.h"
 #include "transfer/UrlChecks.h"
 
 #include <QDir>
@@ -397,6 +398,45 @@ TEST_F(ProxyTest, EndingARequestDuringASlowPacLookupTakesNoWait) {
   // The check, its request and the lookup are gone; the PAC file is not even in yet.
   EXPECT_LT(tClock::now() - cancelled, 1s);
   EXPECT_TRUE(near_.LastRequest("/slow.pac"));
+}
+
+// The start-up probe on a network that only the proxy leads out of: the proxy's answer is a
+// connection, whichever of the desktop's settings named the proxy. Run inside a network
+// namespace with loopback alone (with-dead-resolver), GLib's network monitor says there is
+// no network at all, and the answer still counts.
+TEST_F(ProxyTest, TheProbeCountsAnAnswerThroughTheDesktopsProxy) {
+  if (!qEnvironmentVariableIsEmpty("DEAD_RESOLVER_URL")) {
+    ASSERT_FALSE(g_network_monitor_get_network_available(g_network_monitor_get_default()));
+  }
+  using namespace std::chrono_literals;
+  tNetworkLimits limits;
+  limits.probe = 5s;
+  const QString proxyA = ProxyUrl(proxyA_);
+  const QString portB = QString::number(proxyB_.Port());
+  std::vector<tCase> cases = {
+      {"environment", "", [&] { qputenv("http_proxy", proxyA.toUtf8()); }, kFarUrl, "A"},
+      {"GNOME manual", "GNOME", [&] { GnomeManual(proxyB_.Port(), {"localhost"}); }, kFarUrl, "B"},
+      {"KDE manual", "KDE", [&] { Kde("ProxyType=1\nhttpProxy=http://127.0.0.1 " + portB + "\n"); },
+       kFarUrl, "B"},
+  };
+  if (pacRunnerReady_) {
+    const QString pac = ServePac();
+    cases.push_back({"GNOME auto", "GNOME", [pac] { GnomeAuto(pac); }, kFarUrl, "B"});
+    cases.push_back({"KDE script", "KDE",
+                     [pac] { Kde("ProxyType=2\nProxy Config Script=" + pac + "\n"); }, kFarUrl,
+                     "B"});
+  }
+  for (const tCase &c : cases) {
+    Clear();
+    if (*c.desktop) qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    c.settings();
+    LoopbackServer &proxy = *c.expected == 'A' ? proxyA_ : proxyB_;
+    const qsizetype before = proxy.Requests().size();
+    tInternetProbe probe(limits);
+    probe.SetAddresses({c.url});
+    EXPECT_TRUE(probe.Run()) << c.name;
+    EXPECT_EQ(proxy.Requests().size(), before + 1) << c.name;
+  }
 }
 
 // What a message or the debug output may say of a proxy's address, and which hosts go

@@ -2,6 +2,13 @@
 
 #include "platform/ProxyAddress.h"
 
+#include <QLoggingCategory>
+#include <QUrl>
+
+// The proxies chosen for each address, for whoever turns the debug output on
+// (QT_LOGGING_RULES="tarvel.proxy.debug=true"): hosts and ports only, never a password.
+Q_LOGGING_CATEGORY(lcProxy, "tarvel.proxy", QtInfoMsg)
+
 tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
                                       std::function<void()> ready) {
   Cancel();
@@ -11,15 +18,15 @@ tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
   // The choice names its exceptions itself: libcurl applies no no_proxy of its own.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   if (SessionProxySource() == tProxySource::Environment) {
-    Use(easy, EnvironmentChoice(url));
+    Use(easy, url, EnvironmentChoice(url));
     return tStart::Decided;
   }
-  lookup_ = std::make_unique<tProxyLookup>(url, [this, easy, ready = std::move(ready)](
-                                                    tProxyChoice choice) {
-    lookup_.reset();
-    Use(easy, choice);
-    ready();
-  });
+  lookup_ = std::make_unique<tProxyLookup>(
+      url, [this, easy, url, ready = std::move(ready)](tProxyChoice choice) {
+        lookup_.reset();
+        Use(easy, url, choice);
+        ready();
+      });
   if (const int error = lookup_->StartError()) {
     lookup_.reset();
     startError_ = error;
@@ -28,7 +35,13 @@ tProxyPlan::tStart tProxyPlan::Lookup(CURL *easy, const QString &url,
   return tStart::Waiting;
 }
 
-void tProxyPlan::Use(CURL *easy, const tProxyChoice &choice) {
+void tProxyPlan::Use(CURL *easy, const QString &url, const tProxyChoice &choice) {
+  if (lcProxy().isDebugEnabled()) {
+    QStringList names;
+    for (const QString &proxy : choice.proxies)
+      names += proxy.isEmpty() ? QStringLiteral("direct") : ProxyHostPort(proxy);
+    qCDebug(lcProxy).noquote() << QUrl(url).host() << "goes" << names.join(QLatin1String(", "));
+  }
   left_ = choice.proxies;
   UseNext(easy);
 }

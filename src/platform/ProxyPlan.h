@@ -39,7 +39,7 @@ public:
   int StartError() const { return startError_; }
 
 private:
-  void Use(CURL *easy, const tProxyChoice &choice);
+  void Use(CURL *easy, const QString &url, const tProxyChoice &choice);
   void UseNext(CURL *easy);
 
   std::unique_ptr<tProxyLookup> lookup_;

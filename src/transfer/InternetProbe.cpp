@@ -1,7 +1,13 @@
 #include "transfer/InternetProbe.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QNetworkInformation>
+#include <QUrl>
+
+// What each site answered and what the probe made of it, for whoever turns the debug output
+// on (QT_LOGGING_RULES="tarvel.probe.debug=true").
+Q_LOGGING_CATEGORY(lcProbe, "tarvel.probe", QtInfoMsg)
 
 namespace {
 
@@ -45,6 +51,7 @@ void tInternetProbe::Start() {
   trouble_ = tProbeTrouble::None;
   if (heedService_) {
     if (ServiceSaysOnline()) {
+      qCDebug(lcProbe) << "NetworkManager reports full connectivity";
       Conclude(true);
       return;
     }
@@ -58,8 +65,9 @@ void tInternetProbe::Start() {
     tHttpRequest *const asked = request.get();
     request->SetResponseTimeout(limits_.response);
     // The headers tell all; the body is not read.
-    request->SetHandlers(
-        {[] { return false; }, {}, [this, asked](tHttpEnd) { RequestEnded(asked); }});
+    request->SetHandlers({[] { return false; },
+                          {},
+                          [this, asked, address](tHttpEnd) { RequestEnded(asked, address); }});
     if (request->Start(NormaliseUrl(address), limits_.probe)) {
       requests_.push_back(std::move(request));
       ++pending_;
@@ -93,8 +101,12 @@ bool tInternetProbe::Run() {
   return connected;
 }
 
-void tInternetProbe::RequestEnded(tHttpRequest *request) {
+void tInternetProbe::RequestEnded(tHttpRequest *request, const QString &address) {
   if (!running_) return;
+  qCDebug(lcProbe).noquote() << QUrl(NormaliseUrl(address)).host() << "answered"
+                             << (request->StatusText().isEmpty() ? QStringLiteral("nothing")
+                                                                 : request->StatusText())
+                             << (request->ThroughProxy() ? "through a proxy" : "directly");
   if (IsAcceptedStatus(request->StatusText())) {
     Conclude(true);
     return;
@@ -114,6 +126,7 @@ void tInternetProbe::ReachabilityChanged() {
 }
 
 void tInternetProbe::Conclude(bool connected) {
+  qCDebug(lcProbe) << (connected ? "connected" : "no connection");
   if (connected) trouble_ = tProbeTrouble::None;
   EndRequests();
   // From the event loop: Start may conclude before its caller listens.

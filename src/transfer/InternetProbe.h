@@ -48,7 +48,7 @@ signals:
   void Finished(bool connected);
 
 private:
-  void RequestEnded(tHttpRequest *request);
+  void RequestEnded(tHttpRequest *request, const QString &address);
   void ReachabilityChanged();
   void Conclude(bool connected);
   void EndRequests();
