@@ -35,7 +35,7 @@ inline constexpr int kMostConnections = 8;
 inline constexpr std::uint64_t kMinPart = 1024 * 1024;
 // How long one measurement of the download's rate takes, when the engine judges whether
 // another connection pays.
-inline constexpr std::chrono::milliseconds kGrowthWindow{200};
+inline constexpr std::chrono::milliseconds kGrowthWindow{400};
 
 struct tNetworkLimits {
   std::chrono::milliseconds response = kResponseTimeout;   // a request's answer, once connected

@@ -34,27 +34,29 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     windowDone_ = done;
     return 0;
   }
+  // The rate since the window began. A step pays as soon as it shows a clear gain (bursts
+  // only make a gain show sooner); it has not paid only once a whole window passed without.
   const auto elapsed = now - windowStart_;
-  if (measured_ > 0 && elapsed < settings_.window) return 0;
+  if (elapsed <= tClock::duration::zero()) return 0;
   const double seconds = std::chrono::duration<double>(elapsed).count();
   const double rate = double(done - windowDone_) / seconds;
+  const bool judged = measured_ > 0 && delivering > measured_;
+  const bool pays =
+      judged && rate >= lastRate_ * (1 + settings_.margin * (double(delivering) / measured_ - 1));
+  if (measured_ > 0 && !pays && elapsed < settings_.window) return 0;
   windowStart_ = now;
   windowDone_ = done;
   if (rate <= 0 || delivering <= 0) { // nothing came: nothing to judge by
     if (measured_ == 0) measuring_ = false;
     return 0;
   }
-
-  if (measured_ > 0 && delivering > measured_) {
-    const double ideal = double(delivering) / measured_ - 1;
-    if (rate < lastRate_ * (1 + settings_.margin * ideal)) {
-      halted_ = true;
-      reason_ = std::to_string(delivering) + " connections brought " +
-                std::to_string(int(rate / 1024)) + " KiB/s against " +
-                std::to_string(int(lastRate_ / 1024)) + " KiB/s with " +
-                std::to_string(measured_) + ": no more";
-      return 0;
-    }
+  if (judged && !pays) {
+    halted_ = true;
+    reason_ = std::to_string(delivering) + " connections brought " +
+              std::to_string(int(rate / 1024)) + " KiB/s against " +
+              std::to_string(int(lastRate_ / 1024)) + " KiB/s with " +
+              std::to_string(measured_) + ": no more";
+    return 0;
   }
   lastRate_ = rate;
   measured_ = delivering;
@@ -65,7 +67,10 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     reason_ = std::to_string(delivering) + " connections, as many as the server takes";
     return 0;
   }
-  if (double(left) < rate * std::chrono::duration<double>(settings_.worthTime).count()) {
+  // Whether the rest is worth more connections at all, from the first look; later steps go
+  // on while the parts are worth it (the scheduler's minimum).
+  if (delivering == 1 &&
+      double(left) < rate * std::chrono::duration<double>(settings_.worthTime).count()) {
     halted_ = true;
     reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) +
               " ms at " + std::to_string(int(rate / 1024)) + " KiB/s: no more connections";

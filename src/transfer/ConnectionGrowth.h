@@ -27,8 +27,8 @@ public:
     // A step from n to m connections pays when the rate grows by at least this share of
     // the ideal growth m/n - 1.
     double margin = 0.15;
-    // Another connection pays for itself only when the rest would take this long at the
-    // rate measured.
+    // Further connections pay for themselves only when the rest would take this long at the
+    // first connection's rate.
     std::chrono::milliseconds worthTime{1000};
   };
 

@@ -178,7 +178,7 @@ bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
     cookies_ = request.Cookies();
     tConnectionGrowth::tSettings settings;
     settings.window = limits_.growthWindow;
-    settings.firstLook = limits_.growthWindow / 2;
+    settings.firstLook = limits_.growthWindow / 8;
     settings.most = limits_.mostConnections;
     growth_ = tConnectionGrowth(settings);
     growth_.Start(lastByte_, 0);
