@@ -102,6 +102,36 @@ TEST(GaugeTest, RepaintsOnlyWhenTheLookChanges) {
   EXPECT_TRUE(QTest::qWaitFor([&counter] { return counter.paints > 0; }, 5000));
 }
 
+// The progress from which the gauge shows something else is exact: the next filled device
+// pixel or the next whole percentage, whichever comes first; up to it nothing changes.
+TEST(GaugeTest, KnowsTheNextProgressThatShows) {
+  const struct {
+    int width;
+    std::int64_t maximum, progress;
+  } cases[] = {
+      {222, 1000, 0},          {222, 1000, 995},         {222, 256 << 20, 0},
+      {222, 256 << 20, 12345}, {222, 4 * k2To32 + 7, k2To32}, {50, 1000000, 999999},
+      {1000, 300, 150},        {0, 1000, 10},            {222, INT64_MAX, INT64_MAX / 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.maximum) + " " +
+                 std::to_string(c.progress));
+    TGauge gauge;
+    gauge.resize(c.width, 30);
+    gauge.SetMaxValue(c.maximum);
+    gauge.SetProgress(c.progress);
+    const std::int64_t next = gauge.NextVisibleProgress();
+    ASSERT_GT(next, c.progress);
+    ASSERT_LE(next, c.maximum);
+    EXPECT_FALSE(gauge.SetProgress(next - 1));
+    EXPECT_TRUE(gauge.SetProgress(next));
+  }
+  TGauge full;
+  full.SetMaxValue(10);
+  full.SetProgress(10);
+  EXPECT_GT(full.NextVisibleProgress(), full.MaxValue());
+}
+
 // The lines come in one after the other from the right and start again after
 // the last; stopping holds the text where it is.
 TEST(SecretPanelTest, ScrollsCycledWhileActive) {

@@ -50,6 +50,10 @@ QLocale CountLocale() {
   return locale;
 }
 
+void tProgressView::SetCount(std::uint64_t count) {
+  SetCountText(CountLocale().toString(static_cast<qulonglong>(count)));
+}
+
 void StepProgressBar(tProgressView &view) {
   const int position = view.BarPosition();
   view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
@@ -314,7 +318,7 @@ void tDownloadEngine::ShowStatus(const QString &line) {
 }
 
 void tDownloadEngine::ShowCount() {
-  view_.SetCountText(locale_.toString(static_cast<qulonglong>(byteCount_)));
+  view_.SetCount(byteCount_);
 }
 
 // Closes the request and the file on every way out. A completed transfer puts its file

@@ -131,7 +131,6 @@ private:
 
   tProgressView &view_;
   const tNetworkLimits &limits_;
-  const QLocale locale_ = CountLocale();
   tHttpRequest request_;
   QEventLoop wait_;
   tPartFile ownFile_;
