@@ -8,10 +8,11 @@
 //
 // Output (stdout): "<transfer seconds> <peak RSS in KiB> <user CPU seconds> <system CPU
 // seconds>" (the CPU seconds of the transfer alone); more in words on stderr. Exit code 0 when
-// the transfer completed. With TARVEL_REST_SECONDS set, the window then stays up that long
-// with its event loop running, and a fifth field gives the CPU seconds it took at rest;
-// --plain-window prints the same for a plain Qt window shown that long, the figure to hold the
-// rest against. With TARVEL_SHOTS set to a folder, the window is saved there each
+// the transfer completed; stderr also gives the frames the window sent to the display and
+// the widgets' paints during the transfer. With TARVEL_REST_SECONDS set, the window then
+// stays up that long with its event loop running, and a fifth field gives the CPU seconds it
+// took at rest; --plain-window prints the same for a plain Qt window shown that long, the
+// figure to hold the rest against. With TARVEL_SHOTS set to a folder, the window is saved there each
 // time the progress line gives way to another line (waiting for the server, trying again),
 // as status-<n>.png.
 #include "language/TextPairs.h"
@@ -42,6 +43,23 @@ double ProcessorSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
+
+// Counts the paint events of the window's widgets, and the frames the window sends to the
+// display (its backing store's flushes follow the update requests of the top-level window).
+class tPaintCount : public QObject {
+public:
+  int paints = 0;
+  int frames = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::UpdateRequest && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow())
+      ++frames;
+    return false;
+  }
+};
 
 // The processor seconds the event loop takes over the rest time (TARVEL_REST_SECONDS), or
 // none when it is not set.
@@ -101,6 +119,8 @@ int main(int argc, char **argv) {
     });
     shot.start(200);
   }
+  tPaintCount paintCount;
+  app.installEventFilter(&paintCount);
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const tClock::time_point start = tClock::now();
@@ -113,10 +133,13 @@ int main(int argc, char **argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double user = Seconds(usage.ru_utime) - Seconds(before.ru_utime);
   const double system = Seconds(usage.ru_stime) - Seconds(before.ru_stime);
-  std::fprintf(stderr, "%s: bytes %llu in %.4f s; processor %.4f s user, %.4f s system\n",
+  app.removeEventFilter(&paintCount);
+  std::fprintf(stderr,
+               "%s: bytes %llu in %.4f s; processor %.4f s user, %.4f s system; %d frames "
+               "(%.1f a second), %d widget paints\n",
                qPrintable(QGuiApplication::platformName()),
                static_cast<unsigned long long>(outcome.bytesWritten), seconds.count(), user,
-               system);
+               system, paintCount.frames, paintCount.frames / seconds.count(), paintCount.paints);
   const std::optional<double> rest = RestCost();
   if (rest)
     std::printf("%.4f %ld %.4f %.4f %.4f\n", seconds.count(), usage.ru_maxrss, user, system,
