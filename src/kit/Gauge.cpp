@@ -2,8 +2,10 @@
 
 #include "kit/AccessibleEvents.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -87,19 +89,40 @@ bool TGauge::Changed() {
   const int filled = FilledWidth();
   if (percent == shownPercent_ && filled == shownWidth_) return false;
   if (percent != shownPercent_ && percent != spokenPercent_) spokenPace_.Changed();
+  if (percent == shownPercent_) {
+    // Only the fill's edge moved: the strip between the old and the new edge repaints.
+    const qreal ratio = devicePixelRatioF();
+    const int from = static_cast<int>(std::floor(std::min(filled, shownWidth_) / ratio));
+    const int to = static_cast<int>(std::ceil(std::max(filled, shownWidth_) / ratio));
+    update(QRect(from, 0, std::max(to - from, 1), height()));
+  } else {
+    update();
+  }
   shownPercent_ = percent;
   shownWidth_ = filled;
-  update();
   return true;
 }
 
-void TGauge::paintEvent(QPaintEvent *) {
+QRect TGauge::TextStrip() {
+  if (textHalfWidth_ < 0)
+    textHalfWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("100%")) / 2 + 2;
+  return QRect(width() / 2 - textHalfWidth_, 0, 2 * textHalfWidth_, height());
+}
+
+void TGauge::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange) textHalfWidth_ = -1;
+  QWidget::changeEvent(event);
+}
+
+void TGauge::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   shownPercent_ = PercentDone();
   shownWidth_ = FilledWidth();
   const QRect all = rect();
   painter.fillRect(all, backColor_);
   painter.fillRect(QRectF(0, 0, shownWidth_ / devicePixelRatioF(), all.height()), foreColor_);
+  // A strip beside the text (the fill's edge moving on) draws no text.
+  if (!event->rect().intersects(TextStrip())) return;
   painter.setFont(font());
   painter.setPen(fontColor_);
   painter.drawText(all, Qt::AlignCenter, QString::asprintf("%d%%", shownPercent_));

@@ -38,12 +38,15 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   bool Changed();
   // The width in device pixels, and the part of it that is filled.
   int DeviceWidth() const;
   int FilledWidth() const;
+  // The strip around the centre that the percentage text can cover, in logical pixels.
+  QRect TextStrip();
 
   std::int64_t progress_ = 0;
   std::int64_t maxValue_ = 100;
@@ -52,6 +55,7 @@ private:
   QColor fontColor_;
   int shownPercent_ = 0;
   int shownWidth_ = 0;
+  int textHalfWidth_ = -1; // half the width of "100%" in the gauge's font; -1: not measured
   int spokenPercent_ = 0; // the percentage a screen reader was last told
   tEventPace spokenPace_;
 };
