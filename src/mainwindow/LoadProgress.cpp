@@ -13,8 +13,10 @@
 
 namespace {
 
-// The shortest time between two screen updates of the gauge and the bar.
-constexpr int kScreenIntervalMs = 16;
+// The shortest time between two screen updates of the gauge and the bar: a gauge that moves a
+// pixel at a time looks as smooth at 20 frames a second as at the screen's 60, at a third of
+// the cost (on an X server every repaint waits for the server once).
+constexpr int kFrameIntervalMs = 50;
 
 // The gauge counts in signed 64 bits; a larger count stands at the largest.
 std::int64_t GaugeValue(std::uint64_t count) {
@@ -37,7 +39,7 @@ TLoadProgress::TLoadProgress(TfrmURLDesign &design)
       countTimer_.stop();
   });
   frameTimer_.setSingleShot(true);
-  frameTimer_.setInterval(kScreenIntervalMs);
+  frameTimer_.setInterval(kFrameIntervalMs);
   frameTimer_.callOnTimeout([this] { ShowFrame(); });
 }
 

@@ -2,8 +2,8 @@
 // The download engine changes the values per chunk, maybe thousands of times a second; the
 // widgets change only when what the user sees changes, each at its own pace:
 // - the count, a number people read, a few times a second (and its last value at the end);
-// - the gauge when its filled width in device pixels or its percentage moves, the bar's step
-//   at most once per frame (on an X server every repaint waits for the server once);
+// - the gauge when its filled width in device pixels or its percentage moves, and the bar's
+//   step, at most 20 times a second (on an X server every repaint waits for the server once);
 // - the taskbar entry when the gauge has moved, a few times a second at most.
 // Between those moments a chunk costs a few additions and comparisons: no clock, no
 // formatting, no timer started.
