@@ -6,6 +6,7 @@
 #include "startup/Application.h"
 #include "startup/CommandLine.h"
 #include "startup/ExceptClass.h"
+#include "startup/LogRules.h"
 #include "startup/Modules.h"
 #include "startup/ProgramEnd.h"
 #include "state/GuiState.h"
@@ -26,6 +27,8 @@ int main(int argc, char **argv) {
     std::fputs(commandLine.text.toLocal8Bit().constData(), error ? stderr : stdout);
     return error ? 2 : 0;
   }
+
+  SetDefaultLogRules();
 
   // The program places and moves its own windows, which Wayland does not allow: under
   // Wayland it asks for X11 first and takes native Wayland when no X server answers. The

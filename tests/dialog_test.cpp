@@ -346,6 +346,28 @@ TEST_F(DialogTest, ConfirmExitYes) {
   EXPECT_TRUE(ConfirmExit());
 }
 
+// A message carries the program's title; a question about another window's business (the
+// save dialog's) carries the title it is given, on the desktop and on its caption bar.
+TEST_F(DialogTest, TheTitleIsTheProgramsOrTheOneGiven) {
+  const QString asked = QStringLiteral("Please assign target file");
+  for (const QString &title : {QString(), asked}) {
+    SCOPED_TRACE(title.toStdString());
+    tModalAnswer answer;
+    QString windowTitle, caption;
+    answer.Run([&](QWidget *dialog) {
+      EXPECT_TRUE(QTest::qWaitFor([] { return layoutDone; }, 10000));
+      windowTitle = dialog->windowTitle();
+      caption = static_cast<TfrmVornMsg *>(dialog)->GradientCaption->ShownText();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ShowMessageOver({}, QStringLiteral("x.bin does not exist."), mkQuestion, false, title);
+    ASSERT_EQ(answer.Seen().size(), 1u);
+    const QString expected = title.isEmpty() ? ProgramTitle : title;
+    EXPECT_EQ(windowTitle, expected);
+    EXPECT_EQ(caption, expected);
+  }
+}
+
 // F1, a double click on the caption bar and the system menu's "&About..." open
 // the About window (while one is installed); the dialog stays open.
 TEST_F(DialogTest, AboutEntryPoints) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -100,6 +101,59 @@ TEST(GaugeTest, RepaintsOnlyWhenTheLookChanges) {
   EXPECT_EQ(counter.paints, 0);
   gauge.AddProgress(10000000); // to 1 %
   EXPECT_TRUE(QTest::qWaitFor([&counter] { return counter.paints > 0; }, 5000));
+}
+
+// A move of the fill's edge alone repaints the strip it crossed; what the screen shows after
+// many such moves (across the percentage text too) is what a whole repaint shows.
+TEST(GaugeTest, StripRepaintsAddUpToTheWholeGauge) {
+  TGauge gauge;
+  gauge.resize(600, 30);
+  gauge.SetForeColor(clLime);
+  gauge.SetBackColor(clRed);
+  gauge.setFont(QFont(QStringLiteral("Sans"), 20, QFont::Bold));
+  gauge.SetMaxValue(600000);
+  gauge.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+  // Up to 301 pixels: the edge stops under the text "50%", a pixel after the last
+  // change of the percentage.
+  for (std::int64_t progress = 0; progress <= 302000; progress += 700) {
+    gauge.SetProgress(progress);
+    QCoreApplication::processEvents();
+  }
+  const QImage shown = gauge.screen()->grabWindow(gauge.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size());
+  EXPECT_TRUE(shown == whole);
+}
+
+// The progress from which the gauge shows something else is exact: the next filled device
+// pixel or the next whole percentage, whichever comes first; up to it nothing changes.
+TEST(GaugeTest, KnowsTheNextProgressThatShows) {
+  const struct {
+    int width;
+    std::int64_t maximum, progress;
+  } cases[] = {
+      {222, 1000, 0},          {222, 1000, 995},         {222, 256 << 20, 0},
+      {222, 256 << 20, 12345}, {222, 4 * k2To32 + 7, k2To32}, {50, 1000000, 999999},
+      {1000, 300, 150},        {0, 1000, 10},            {222, INT64_MAX, INT64_MAX / 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.maximum) + " " +
+                 std::to_string(c.progress));
+    TGauge gauge;
+    gauge.resize(c.width, 30);
+    gauge.SetMaxValue(c.maximum);
+    gauge.SetProgress(c.progress);
+    const std::int64_t next = gauge.NextVisibleProgress();
+    ASSERT_GT(next, c.progress);
+    ASSERT_LE(next, c.maximum);
+    EXPECT_FALSE(gauge.SetProgress(next - 1));
+    EXPECT_TRUE(gauge.SetProgress(next));
+  }
+  TGauge full;
+  full.SetMaxValue(10);
+  full.SetProgress(10);
+  EXPECT_GT(full.NextVisibleProgress(), full.MaxValue());
 }
 
 // The lines come in one after the other from the right and start again after

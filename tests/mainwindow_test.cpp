@@ -1271,9 +1271,9 @@ enum class tBrokenStep { check, saveDialog, transfer };
 class tBreakingWindow : public TfrmURL {
 public:
   explicit tBreakingWindow(tBrokenStep step) : step_(step) {}
-  void SetCountText(const QString &text) override {
+  void SetCount(std::uint64_t count) override {
     if (step_ == tBrokenStep::transfer && ++counts_ > 1) throw std::runtime_error("count broke");
-    TfrmURL::SetCountText(text);
+    TfrmURL::SetCount(count);
   }
 
 protected:

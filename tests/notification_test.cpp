@@ -140,11 +140,12 @@ TEST_F(NotificationTest, NothingFailsWithoutAService) {
   QWidget window;
   EXPECT_TRUE(SendDesktopNotification(QStringLiteral("Download complete"), QStringLiteral("a")));
   EXPECT_TRUE(AnnounceDownloadEnd(&window, deCompleted, QStringLiteral("/tmp/a.zip")));
-  // The bus answers a connection's calls in order: once it has said that no service is
-  // there, its refusal of the question asked before is in, and the events hand it on.
   EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
       QStringLiteral("org.freedesktop.Notifications")));
-  QCoreApplication::processEvents();
+  // The bus's refusal of the question reaches the notices through Qt's D-Bus thread and
+  // the event loop, however busy the machine: the service may start only once it is in,
+  // or the question and the dropped notices would go to it.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !NotificationsAwaitAnswer(); }, 10000));
 
   StartService();
   EXPECT_TRUE(SendDesktopNotification(QStringLiteral("Download stopped"), QStringLiteral("b")));

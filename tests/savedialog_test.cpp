@@ -1,6 +1,7 @@
 // The save dialog's answer when a desktop chooser stands in for the toolkit's dialog: the
 // questions the program asks after the chooser returns. (The toolkit's dialog, which the
 // tests can drive, is tried in mainwindow_test.)
+#include "language/Language.h"
 #include "mainwindow/SaveDialog.h"
 
 #include <QFile>
@@ -57,4 +58,27 @@ TEST(SaveDialog, ADesktopChoosersAnswerIsAskedAboutOnce) {
     EXPECT_EQ(asked, c.question.isEmpty() ? QStringList() : QStringList{c.question});
     EXPECT_EQ(path, c.path);
   }
+}
+
+// The questions speak the interface language, with the name as it is.
+TEST(SaveDialog, TheQuestionsSpeakTheInterfaceLanguage) {
+  const QString name = QStringLiteral("x.bin");
+  const struct {
+    tLanguage language;
+    QString replace, create, missing;
+  } cases[] = {
+      {lnEnglish, QStringLiteral("x.bin already exists.\nDo you want to replace it?"),
+       QStringLiteral("x.bin does not exist.\nDo you want to create it?"),
+       QStringLiteral("x.bin\nThe path does not exist.\nCheck the path and try again.")},
+      {lnRussian, QStringLiteral("x.bin уже существует.\nЗаменить его?"),
+       QStringLiteral("x.bin не существует.\nСоздать его?"),
+       QStringLiteral("x.bin\nПуть не существует.\nПроверьте путь и попробуйте ещё раз.")},
+  };
+  for (const auto &c : cases) {
+    interfaceLanguage = c.language;
+    EXPECT_EQ(TSaveDialog::ReplaceQuestion(name), c.replace);
+    EXPECT_EQ(TSaveDialog::CreateQuestion(name), c.create);
+    EXPECT_EQ(TSaveDialog::PathMissingText(name), c.missing);
+  }
+  interfaceLanguage = lnEnglish;
 }

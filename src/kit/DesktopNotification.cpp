@@ -88,6 +88,10 @@ QString NotificationMarkup(const QString &text) {
   return body;
 }
 
+bool NotificationsAwaitAnswer() {
+  return !waiting.empty();
+}
+
 void ForgetNotificationCapabilities() {
   bodyMarkup.reset();
 }

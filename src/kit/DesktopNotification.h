@@ -18,6 +18,10 @@ QString NotificationBodyText(const QString &text);
 // The text with "<", ">" and "&" written as entities, for a body read as markup.
 QString NotificationMarkup(const QString &text);
 
+// True while notices wait for the service's answer to the question of its capabilities (or
+// for the bus's word that there is no service); they are sent, or dropped, once it is in.
+bool NotificationsAwaitAnswer();
+
 // Forgets the service's capabilities, so that the next notice asks again (for tests, which
 // start services of their own).
 void ForgetNotificationCapabilities();

@@ -19,9 +19,10 @@ std::vector<std::pair<TfrmVornMsg *, QString>> &OpenDialogs() {
 // One modal show. The dialog is destroyed when its loop ends, also when an
 // exception leaves the loop; layoutDone is cleared first. The window that had the focus
 // gets it back.
-bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop) {
+bool ShowDialog(const QString &text, std::uint8_t kind, bool stayOnTop,
+                const QString &title = QString()) {
   const tFocusReturn focusReturn;
-  std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop);
+  std::unique_ptr<TfrmVornMsg> dialog = BuildMessageDialog(text, kind, stayOnTop, title);
   // Where the compositor places windows, it puts the dialog over the window it comes from.
   QWidget *owner = QApplication::activeModalWidget();
   SetTransientOwner(dialog.get(), owner ? owner : QApplication::activeWindow());
@@ -40,9 +41,9 @@ bool ShowMessageCentred(const QString &text, std::uint8_t kind, bool stayOnTop) 
 }
 
 bool ShowMessageOver(const tOwnerFrame &ownerFrame, const QString &text, std::uint8_t kind,
-                     bool stayOnTop) {
+                     bool stayOnTop, const QString &title) {
   lastOwnerFrame = ownerFrame;
-  return ShowDialog(text, kind, stayOnTop);
+  return ShowDialog(text, kind, stayOnTop, title);
 }
 
 bool ConfirmExit() {

@@ -120,7 +120,9 @@ void TfrmVornMsg::FormCreate() {
   SetControlCursor(btnClose, 2);
 }
 
-void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop) {
+void TfrmVornMsg::Prepare(const QString &text, std::uint8_t kind, bool stayOnTop,
+                          const QString &title) {
+  title_ = title;
   if (stayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   SetUpKind(kind);
   // A cause under the message wraps rather than make the dialog wider than the work area.
@@ -224,7 +226,7 @@ void TfrmVornMsg::FormActivate() {
 }
 
 void TfrmVornMsg::Layout() {
-  setWindowTitle(ProgramTitle);
+  setWindowTitle(title_.isEmpty() ? ProgramTitle : title_);
   const int height = lblTitle->y() + lblTitle->height() + 40 + CaptionHeight + 4 * EdgeHeight;
   const int width = lblTitle->x() + lblTitle->width() + 8 + 4 * EdgeHeight;
   resize(std::max(width, kMinimumWidth), std::max(height, kMinimumHeight));
@@ -301,9 +303,9 @@ void TfrmVornMsg::MoveFinished() {
 }
 
 std::unique_ptr<TfrmVornMsg> BuildMessageDialog(const QString &text, std::uint8_t kind,
-                                                bool stayOnTop) {
+                                                bool stayOnTop, const QString &title) {
   auto dialog = std::make_unique<TfrmVornMsg>();
-  dialog->Prepare(text, kind, stayOnTop);
+  dialog->Prepare(text, kind, stayOnTop, title);
   layoutDone = false;
   return dialog;
 }

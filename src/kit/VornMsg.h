@@ -33,8 +33,10 @@ public:
   ~TfrmVornMsg() override;
 
   // Sets the dialog up for one show: stay-on-top, then the kind's sound,
-  // buttons and text font, then the text and the kind's icon.
-  void Prepare(const QString &text, std::uint8_t kind, bool stayOnTop);
+  // buttons and text font, then the text and the kind's icon. The window title is title,
+  // or the program's (ProgramTitle) when it is empty.
+  void Prepare(const QString &text, std::uint8_t kind, bool stayOnTop,
+               const QString &title = QString());
   // This dialog's answer: true once its first button was clicked. Each dialog keeps its
   // own, so a dialog shown over another one never answers for it.
   bool Answer() const { return answer_; }
@@ -68,9 +70,11 @@ private:
   void MoveFinished();
 
   bool answer_ = false;
+  QString title_;
 };
 
 // Steps 1 to 6 of a show: builds the dialog for text and kind (its answer false), and
 // clears layoutDone. The caller shows it (exec, or show for a look).
 std::unique_ptr<TfrmVornMsg> BuildMessageDialog(const QString &text, std::uint8_t kind,
-                                                bool stayOnTop = false);
+                                                bool stayOnTop = false,
+                                                const QString &title = QString());

@@ -26,6 +26,15 @@ inline constexpr tTextPair txtEnterUrl = {
     "Пожалуйста, введите \"Унифицированный адрес ресурса\" адрес"};
 inline constexpr tTextPair txtAssignTargetFile = {"Please assign target file",
                                                   "Пожалуйста, назначьте целевой файл"};
+// The save dialog's questions about the chosen file; %1 is the file name (no folder), or the
+// folder that is missing. They carry the save dialog's title.
+inline constexpr tTextPair txtReplaceFile = {"%1 already exists.\nDo you want to replace it?",
+                                             "%1 уже существует.\nЗаменить его?"};
+inline constexpr tTextPair txtCreateFile = {"%1 does not exist.\nDo you want to create it?",
+                                            "%1 не существует.\nСоздать его?"};
+inline constexpr tTextPair txtPathMissing = {
+    "%1\nThe path does not exist.\nCheck the path and try again.",
+    "%1\nПуть не существует.\nПроверьте путь и попробуйте ещё раз."};
 inline constexpr tTextPair txtWrongUrl = {"Wrong “Uniform Resource Locator” address",
                                           "Неправильный адрес “Uniform Resource Locator”"};
 inline constexpr tTextPair txtBadFileName = {"File name is not specified or is invalid",

@@ -419,8 +419,11 @@ void TfrmURL::PrepareSaveDialog(TSaveDialog &dialog, const QString &proposed) co
 QString TfrmURL::RunSaveDialog(const QString &proposed) {
   TSaveDialog dialog(this);
   PrepareSaveDialog(dialog, proposed);
-  const QString chosen = dialog.Choose([this](const QString &text, std::uint8_t kind) {
-    return ShowMessageOver(OwnerFrame(), text, kind);
+  // The questions about the chosen file carry the save dialog's title, as the toolkit's
+  // dialog asks them.
+  const QString title = dialog.windowTitle();
+  const QString chosen = dialog.Choose([this, &title](const QString &text, std::uint8_t kind) {
+    return ShowMessageOver(OwnerFrame(), text, kind, false, title);
   });
   if (chosen.isEmpty()) return {};
   QString chosenFolder = QFileInfo(chosen).absolutePath();

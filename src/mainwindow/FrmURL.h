@@ -94,11 +94,12 @@ public:
   const tDownloadFlow &Flow() const { return flow_; }
   const tDownloadOutcome &LastOutcome() const { return flow_.Outcome(); }
 
-  // tProgressView: the engine sets the values per chunk; the widgets take them at
-  // screen rate (see TLoadProgress).
+  // tProgressView: the engine sets the values per chunk; the widgets change only when what
+  // they show does (see TLoadProgress).
   void ShowLoadPage() override;
   void SetInfoText(const QString &text) override { loadProgress_.SetInfoText(text); }
   void SetCountText(const QString &text) override { loadProgress_.SetCountText(text); }
+  void SetCount(std::uint64_t count) override { loadProgress_.SetCount(count); }
   void TakeLabelsOutOfRow() override { loadProgress_.TakeLabelsOutOfRow(); }
   void PutLabelsBackInRow() override { loadProgress_.PutLabelsBackInRow(); }
   void ShowGauge(std::uint64_t maximum) override { loadProgress_.ShowGauge(maximum); }

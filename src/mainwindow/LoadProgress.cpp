@@ -6,16 +6,17 @@
 #include "kit/Gauge.h"
 #include "mainwindow/FrmURLDesign.h"
 #include "mainwindow/TextLabel.h"
+#include "transfer/DownloadEngine.h"
 
 #include <QToolButton>
 #include <algorithm>
-#include <limits>
-#include <utility>
 
 namespace {
 
-// The shortest time between two screen updates of the progress line, the gauge and the bar.
-constexpr int kScreenIntervalMs = 16;
+// The shortest time between two screen updates of the gauge and the bar: a gauge that moves a
+// pixel at a time looks as smooth at 20 frames a second as at the screen's 60, at a third of
+// the cost (on an X server every repaint waits for the server once).
+constexpr int kFrameIntervalMs = 50;
 
 // The gauge counts in signed 64 bits; a larger count stands at the largest.
 std::int64_t GaugeValue(std::uint64_t count) {
@@ -26,57 +27,103 @@ std::int64_t GaugeValue(std::uint64_t count) {
 } // namespace
 
 TLoadProgress::TLoadProgress(TfrmURLDesign &design)
-    : design_(design), spokenCount_(kReaderProgressIntervalMs, [this] {
+    : design_(design), locale_(CountLocale()), spokenCount_(kReaderProgressIntervalMs, [this] {
         if (countSpoken_ && status_.isEmpty())
-          TellCount(SpokenText(pendingInfo_ + pendingCount_ + design_.lblByte->text()));
+          TellCount(SpokenText(info_ + CountText() + design_.lblByte->text()));
       }) {
-  timer_.setSingleShot(true);
-  timer_.callOnTimeout([this] { Apply(); });
-  sinceApply_.start();
+  countTimer_.setInterval(kCountIntervalMs);
+  countTimer_.callOnTimeout([this] {
+    if (countChanged_)
+      ShowLine();
+    else
+      countTimer_.stop();
+  });
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(kFrameIntervalMs);
+  frameTimer_.callOnTimeout([this] { ShowFrame(); });
+}
+
+const QString &TLoadProgress::CountText() {
+  if (countNumberPending_) {
+    countText_ = locale_.toString(static_cast<qulonglong>(count_));
+    countNumberPending_ = false;
+  }
+  return countText_;
+}
+
+void TLoadProgress::CountChanged() {
+  countChanged_ = true;
+  if (countTimer_.isActive()) return;
+  ShowLine();
+  countTimer_.start();
+}
+
+void TLoadProgress::ShowLine() {
+  const bool counted = countChanged_;
+  countChanged_ = false;
+  const bool counting = status_.isEmpty();
+  const QString &info = counting ? info_ : status_;
+  const QString count = counting ? CountText() : QString();
+  bool moved = false;
+  if (design_.lblInfo->text() != info) {
+    design_.lblInfo->setText(info);
+    moved = true;
+  }
+  if (design_.lblLoad->text() != count) {
+    design_.lblLoad->setText(count);
+    moved = true;
+  }
+  if (design_.lblByte->isVisibleTo(design_.pnlInformation) != counting) {
+    design_.lblByte->setVisible(counting);
+    moved = true;
+  }
+  if (moved) design_.pnlInformation->Realign();
+  if (counted && counting && countSpoken_) spokenCount_.Changed();
+}
+
+void TLoadProgress::ScheduleFrame() {
+  if (!frameTimer_.isActive()) frameTimer_.start();
+}
+
+void TLoadProgress::ShowFrame() {
+  frameTimer_.stop();
+  design_.ProgressBar->setValue(barPosition_);
+  TGauge *gauge = design_.Gauge;
+  if (gauge->Progress() != gaugeProgress_) {
+    const bool moved = gauge->SetProgress(gaugeProgress_);
+    gaugeNextVisible_ = gauge->NextVisibleProgress();
+    if (moved)
+      launcherEntry_.SetProgress(double(gauge->Progress()) / double(gauge->MaxValue()));
+  }
 }
 
 void TLoadProgress::Apply() {
-  timer_.stop();
-  if (!dirty_) return;
-  dirty_ = false;
-  const bool counting = status_.isEmpty();
-  const QString info = counting ? pendingInfo_ : status_;
-  const QString count = counting ? pendingCount_ : QString();
-  if (design_.lblInfo->text() != info) design_.lblInfo->setText(info);
-  if (design_.lblLoad->text() != count) design_.lblLoad->setText(count);
-  if (design_.lblByte->isVisibleTo(design_.pnlInformation) != counting)
-    design_.lblByte->setVisible(counting);
-  if (design_.ProgressBar->value() != barPosition_) design_.ProgressBar->setValue(barPosition_);
-  if (pendingGauge_ > 0) {
-    TGauge *gauge = design_.Gauge;
-    gauge->AddProgress(GaugeValue(std::exchange(pendingGauge_, 0)));
-    const std::int64_t maximum = gauge->MaxValue();
-    launcherEntry_.SetProgress(maximum > 0 ? double(gauge->Progress()) / double(maximum) : 1.0);
-  }
-  design_.pnlInformation->Realign();
-  sinceApply_.restart();
+  if (countChanged_ || countNumberPending_) ShowLine();
+  ShowFrame();
 }
 
 void TLoadProgress::ShowStatusLine(const QString &line) {
   if (line == status_) return;
   status_ = line;
-  dirty_ = true;
-  Apply();
+  ShowLine();
   // The new line is heard at once, once; the count comes back at its own pace (of a
   // transfer of unknown size), or the description goes (the gauge speaks for itself).
   spokenCount_.Restart();
   TellCount(!line.isEmpty() ? SpokenText(line)
-            : countSpoken_  ? SpokenText(pendingInfo_ + pendingCount_ + design_.lblByte->text())
+            : countSpoken_  ? SpokenText(info_ + CountText() + design_.lblByte->text())
                             : QString());
 }
 
 void TLoadProgress::End() {
-  status_.clear();
-  dirty_ = true;
-  Apply();
-  launcherEntry_.Clear();
+  // A count still waiting to be told is not: the end takes the line back.
   countSpoken_ = false;
   spokenCount_.Restart();
+  status_.clear();
+  countTimer_.stop();
+  countChanged_ = true;
+  ShowLine();
+  ShowFrame();
+  launcherEntry_.Clear();
   TellCount(QString());
 }
 
@@ -85,26 +132,26 @@ void TLoadProgress::TellCount(const QString &line) {
   SetSpokenDescription(design_.btnStop, line);
 }
 
-void TLoadProgress::Schedule() {
-  dirty_ = true;
-  if (!timer_.isActive())
-    timer_.start(std::max<qint64>(0, kScreenIntervalMs - sinceApply_.elapsed()));
+void TLoadProgress::SetInfoText(const QString &text) {
+  info_ = text;
+  ShowLine();
 }
 
-void TLoadProgress::SetInfoText(const QString &text) {
-  pendingInfo_ = text;
-  Schedule();
+void TLoadProgress::SetCount(std::uint64_t count) {
+  count_ = count;
+  countNumberPending_ = true;
+  CountChanged();
 }
 
 void TLoadProgress::SetCountText(const QString &text) {
-  pendingCount_ = text;
-  Schedule();
-  if (countSpoken_) spokenCount_.Changed();
+  countText_ = text;
+  countNumberPending_ = false;
+  CountChanged();
 }
 
 void TLoadProgress::SetBarPosition(int position) {
   barPosition_ = position;
-  Schedule();
+  ScheduleFrame();
 }
 
 void TLoadProgress::TakeLabelsOutOfRow() {
@@ -126,11 +173,12 @@ void TLoadProgress::ShowGauge(std::uint64_t maximum) {
   TellCount(QString());
   design_.ProgressBar->hide();
   design_.Gauge->show();
-  pendingGauge_ = 0;
+  gaugeProgress_ = 0;
   design_.Gauge->SetProgress(0);
   design_.Gauge->SetMaxValue(GaugeValue(maximum));
   launcherEntry_.SetProgress(0.0);
   design_.pnlIndication->Realign();
+  gaugeNextVisible_ = design_.Gauge->NextVisibleProgress();
 }
 
 void TLoadProgress::ShowBar() {
@@ -146,8 +194,10 @@ void TLoadProgress::ShowBar() {
 }
 
 void TLoadProgress::AddToGauge(std::uint64_t count) {
-  pendingGauge_ += count;
-  Schedule();
+  const std::int64_t room = design_.Gauge->MaxValue() - gaugeProgress_;
+  gaugeProgress_ = GaugeValue(count) >= room ? design_.Gauge->MaxValue()
+                                             : gaugeProgress_ + GaugeValue(count);
+  if (gaugeProgress_ >= gaugeNextVisible_) ScheduleFrame();
 }
 
 int TLoadProgress::BarMaximum() const {

@@ -1,8 +1,8 @@
 #include "mainwindow/SaveDialog.h"
 
 #include "kit/MessageKind.h"
+#include "language/TextPairs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -104,18 +104,15 @@ std::optional<QString> TSaveDialog::ConfirmChoice(const QString &chosen, const Q
 }
 
 QString TSaveDialog::CreateQuestion(const QString &fileName) {
-  return tr("%1 does not exist.\nDo you want to create it?").arg(fileName);
+  return Text(txtCreateFile).arg(fileName);
 }
 
 QString TSaveDialog::ReplaceQuestion(const QString &fileName) {
-  // The toolkit's own words, so that its translations apply.
-  return QCoreApplication::translate("QFileDialog",
-                                     "%1 already exists.\nDo you want to replace it?")
-      .arg(fileName);
+  return Text(txtReplaceFile).arg(fileName);
 }
 
 QString TSaveDialog::PathMissingText(const QString &path) {
-  return tr("%1\nThe path does not exist.\nCheck the path and try again.").arg(path);
+  return Text(txtPathMissing).arg(path);
 }
 
 void TSaveDialog::accept() {

@@ -4,7 +4,8 @@
 // replaces an existing file and before it creates a new one, and refuses a folder that does
 // not exist, each question once: the toolkit's dialog asks them itself, and a "No" keeps it
 // open; a desktop chooser asks the replace question itself, and the others are asked in the
-// program's own message dialog after it returns, a "No" opening it again.
+// program's own message dialog after it returns, a "No" opening it again. Either way the
+// questions carry the dialog's title and speak the interface language.
 #pragma once
 
 #include <QFileDialog>

@@ -16,8 +16,8 @@
 
 namespace {
 
-// libcurl's own words for a failure go here, never into a message: QT_LOGGING_RULES
-// "tarvel.network=false" silences them.
+// libcurl's own words for a failure go here as debug output, never into a message:
+// QT_LOGGING_RULES "tarvel.network.debug=true" shows them.
 Q_LOGGING_CATEGORY(lcNetwork, "tarvel.network", QtInfoMsg)
 
 QString &CaFile() {
@@ -255,7 +255,7 @@ struct tHttpRequest::tImpl : tCurlClient {
   // user and password of the address or the proxy.
   void Log(const tCurlFailure &f) const {
     const QStringList secrets{address, proxyPlan.ProxyAddress()};
-    qCInfo(lcNetwork).noquote() << "request to" << WithoutCredentials(address, secrets)
+    qCDebug(lcNetwork).noquote() << "request to" << WithoutCredentials(address, secrets)
                                 << "failed: libcurl" << int(f.code)
                                 << WithoutCredentials(f.errorText, secrets);
   }

@@ -13,8 +13,8 @@ using tClock = std::chrono::steady_clock;
 using tState = tPartConnection::tState;
 
 // How many connections a download has and why it added or left one: QT_LOGGING_RULES
-// "tarvel.download.info=true" shows it.
-Q_LOGGING_CATEGORY(lcDownload, "tarvel.download", QtWarningMsg)
+// "tarvel.download.debug=true" shows it.
+Q_LOGGING_CATEGORY(lcDownload, "tarvel.download", QtInfoMsg)
 // An attempt younger than this is not begun again when the network comes back: the
 // system's reports come in bursts.
 constexpr qint64 kAttemptRestartMs = 1000;
@@ -48,6 +48,10 @@ QLocale CountLocale() {
   // The C locale leaves the separator out by default; the count always shows it.
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
   return locale;
+}
+
+void tProgressView::SetCount(std::uint64_t count) {
+  SetCountText(CountLocale().toString(static_cast<qulonglong>(count)));
 }
 
 void StepProgressBar(tProgressView &view) {
@@ -184,7 +188,7 @@ bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
     growth_.Start(lastByte_, 0);
     growTimer_.start(settings.firstLook / 2);
   } else {
-    qCInfo(lcDownload) << "one connection: the answer gives no parts (length, ranges, "
+    qCDebug(lcDownload) << "one connection: the answer gives no parts (length, ranges, "
                           "validator or encoding)";
   }
   return true;
@@ -255,7 +259,7 @@ bool tDownloadEngine::StartOver(tPartConnection &c) {
   const QByteArray validator = request.Answer().Validator();
   if (!validator.isEmpty() && validator != validator_) reached_ = 0;
   validator_ = validator;
-  if (multi_) qCInfo(lcDownload) << "a whole body came: one connection from its start on";
+  if (multi_) qCDebug(lcDownload) << "a whole body came: one connection from its start on";
   multi_ = false;
   growTimer_.stop();
   c.SetState(tState::Receiving);
@@ -347,7 +351,7 @@ void tDownloadEngine::Ended(tPartConnection &c, tHttpEnd end) {
     verdicts_.erase(verdict);
     if (what == tVerdict::Refused) return Refuse(c);
     if (Live() > 1) {
-      qCInfo(lcDownload) << "connection" << c.Number()
+      qCDebug(lcDownload) << "connection" << c.Number()
                          << "got an answer that is not certain: no more connections";
       growth_.Halt();
       return Drop(c);
@@ -390,7 +394,7 @@ void tDownloadEngine::PartEnded(tPartConnection &c) {
   if (!length_ || parts_.Complete()) return EndTransfer(c, tHttpEnd::Complete);
   c.SetState(tState::Connecting);
   if (AskPart(c)) return;
-  qCInfo(lcDownload) << "connection" << c.Number() << "closes: no part left worth another";
+  qCDebug(lcDownload) << "connection" << c.Number() << "closes: no part left worth another";
   Drop(c);
 }
 
@@ -400,7 +404,7 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
   const std::optional<tPartScheduler::tPart> part =
       parts_.Assign(c.Number(), multi_ ? limits_.minPart : UINT64_MAX / 4);
   if (!part) return false;
-  qCInfo(lcDownload) << "connection" << c.Number() << "fetches bytes" << part->next << "to"
+  qCDebug(lcDownload) << "connection" << c.Number() << "fetches bytes" << part->next << "to"
                      << part->end;
   c.Request().SetCookies(cookies_);
   const bool asked = c.Ask(partUrl_.isEmpty() ? url_ : partUrl_, part->next, part->end,
@@ -414,7 +418,7 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
 void tDownloadEngine::Refuse(tPartConnection &c) {
   if (Live() <= 1) return WaitToContinue(c);
   growth_.Refused(Live() - 1);
-  qCInfo(lcDownload) << "connection" << c.Number() << "refused (" << c.Request().StatusText()
+  qCDebug(lcDownload) << "connection" << c.Number() << "refused (" << c.Request().StatusText()
                      << "): staying at" << growth_.Cap() << "connections";
   Drop(c);
 }
@@ -484,7 +488,7 @@ void tDownloadEngine::Grow() {
   if (!multi_ || end_) return growTimer_.stop();
   const int add = growth_.Tick(tClock::now(), parts_.Done(), Delivering(),
                                *length_ - parts_.Done());
-  if (!growth_.Reason().empty()) qCInfo(lcDownload).noquote() << QString::fromStdString(growth_.Reason());
+  if (!growth_.Reason().empty()) qCDebug(lcDownload).noquote() << QString::fromStdString(growth_.Reason());
   for (int i = 0; i < add && Live() < growth_.Cap() && parts_.WorthAnother(limits_.minPart); ++i) {
     tPartConnection &c = NewConnection();
     if (!AskPart(c)) Drop(c);
@@ -515,7 +519,7 @@ void tDownloadEngine::ShowStatus(const QString &line) {
 }
 
 void tDownloadEngine::ShowCount() {
-  view_.SetCountText(locale_.toString(static_cast<qulonglong>(byteCount_)));
+  view_.SetCount(byteCount_);
 }
 
 // The transfer's state from its connections': receiving while any receives, waiting while
@@ -564,7 +568,7 @@ void tDownloadEngine::Finish() {
   status_.clear();
   if (!end_) end_ = opened_ ? deStopped : deOpenFailed;
   if (outcome_.mostConnections > 1)
-    qCInfo(lcDownload) << "ended with" << outcome_.mostConnections << "connections at most";
+    qCDebug(lcDownload) << "ended with" << outcome_.mostConnections << "connections at most";
   if (file_->IsOpen() && !error_) {
     if (end_ == deCompleted && !file_->Commit())
       Failed(deWriteFailed, CauseOfFileError(file_->Error()));

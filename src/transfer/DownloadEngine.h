@@ -159,7 +159,6 @@ private:
 
   tProgressView &view_;
   const tNetworkLimits &limits_;
-  const QLocale locale_ = CountLocale();
   QEventLoop wait_;
   tPartFile ownFile_;
   tPartFile *file_ = &ownFile_;

@@ -2,10 +2,10 @@
 // progress line (info text, count, " byte "), a gauge or a cycling bar.
 // The main window implements it with its widgets; tests and benchmarks bring their own.
 //
-// The engine changes the model values (gauge progress, count text, bar position) after every
+// The engine changes the model values (gauge progress, count, bar position) after every
 // chunk, from inside the request's handlers: a view must not open a loop of its own there.
-// It should repaint at screen rate, not per chunk: change the values at once, let the
-// repaints coalesce.
+// It should repaint only when what the user sees changes, not per chunk, and keep the cost of
+// a call that changes nothing visible to a few operations.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,10 @@ public:
   // The texts of lblInfo (the info text) and lblLoad (the count).
   virtual void SetInfoText(const QString &text) = 0;
   virtual void SetCountText(const QString &text) = 0;
+  // The count (ByteCount), after every chunk. By default its text in CountLocale() goes to
+  // SetCountText at once; a view that shows the count at a reading pace writes only the
+  // texts it shows.
+  virtual void SetCount(std::uint64_t count);
 
   // Takes lblInfo and lblLoad out of the right-aligned row (no alignment, left edge 0), so
   // that their texts can change without the row moving.

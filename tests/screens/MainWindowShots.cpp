@@ -115,4 +115,18 @@ const bool messageShots = [] {
   return true;
 }();
 
+// The questions asked after a desktop chooser returns, under the save dialog's title.
+tShotRegistrar createQuestion("savedialog_question_create", [] {
+  lastOwnerFrame.height = 0;
+  return std::unique_ptr<QWidget>(BuildMessageDialog(
+      TSaveDialog::CreateQuestion(QStringLiteral("x.bin")), mkQuestion, false,
+      Text(txtAssignTargetFile)));
+});
+tShotRegistrar pathMissing("savedialog_question_path_missing", [] {
+  lastOwnerFrame.height = 0;
+  return std::unique_ptr<QWidget>(
+      BuildMessageDialog(TSaveDialog::PathMissingText(QStringLiteral("/home/user/gone")),
+                         mkError, false, Text(txtAssignTargetFile)));
+});
+
 } // namespace
