@@ -219,8 +219,8 @@ TEST_F(EngineTest, StopEndsTheTransferBeforeTheNextRead) {
   view.OnCount = [&] {
     if (view.countTexts.size() == 4) { // the initial count and three chunks
       engine.Stop();
-      // The bytes go beside the target, into a file that holds the room for all of them.
-      EXPECT_EQ(QFileInfo(target + ".part").size(), 8 * 1024 * 1024);
+      // The bytes go beside the target, into a file that may hold the room for all of them.
+      EXPECT_TRUE(QFileInfo::exists(target + ".part"));
       sizeAtStop = static_cast<qint64>(engine.Outcome().bytesWritten);
       countsAtStop = view.countTexts.size();
     }

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -196,6 +198,10 @@ TEST_F(SegmentsTest, StopWhilePartsConnect) {
 // A disk without room for the whole file is known before the body comes: the transfer
 // fails at once, with nothing of it in the file (a size limit stands in for a full disk).
 TEST_F(SegmentsTest, AFullDiskIsKnownBeforeTheBytes) {
+  struct statfs system {};
+  if (::statfs(QFile::encodeName(dir.path()).constData(), &system) == 0 &&
+      system.f_type == TMPFS_MAGIC)
+    GTEST_SKIP() << "a folder in memory is asked for its room, which a size limit does not change";
   const rlimit small{1024 * 1024, RLIM_INFINITY};
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -148,6 +150,16 @@ bool tPartFile::WriteAt(std::uint64_t offset, const char *data, std::size_t size
 
 bool tPartFile::Reserve(std::uint64_t length) {
   if (fd_ < 0 || !ours_ || length == 0) return true;
+  // In memory (tmpfs) a reservation zeroes every page first (0.1 s a GiB): there the free
+  // room is asked instead.
+  struct statfs system;
+  if (::fstatfs(fd_, &system) == 0 && system.f_type == TMPFS_MAGIC) {
+    if (static_cast<std::uint64_t>(system.f_bavail) * static_cast<std::uint64_t>(system.f_bsize) >=
+        length)
+      return true;
+    error_ = ENOSPC;
+    return false;
+  }
   int result;
   do {
     // The file takes its whole size at once; a stopped download cuts it back (Truncate).

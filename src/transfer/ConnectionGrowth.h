@@ -29,7 +29,7 @@ public:
     double margin = 0.15;
     // Further connections pay for themselves only when the rest would take this long at the
     // first connection's rate.
-    std::chrono::milliseconds worthTime{1000};
+    std::chrono::milliseconds worthTime{2000};
   };
 
   tConnectionGrowth() = default;
