@@ -1,6 +1,7 @@
 // The part scheduler and the growth rule on their own: which ranges remain and who fetches
 // them, and when another connection is opened.
 #include "transfer/ConnectionGrowth.h"
+#include "transfer/PartAnswer.h"
 #include "transfer/PartScheduler.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
   };
   for (const tServer &server : servers) {
     SCOPED_TRACE(server.name);
-    tConnectionGrowth growth({100ms});
+    tConnectionGrowth growth(tConnectionGrowth::tSettings{100ms});
     growth.Start(start, 0);
     int connections = 1;
     double done = 0;
@@ -122,7 +123,7 @@ TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
 // Nothing is added for a rest that comes soon anyway, nor while nothing comes.
 TEST(ConnectionGrowth, NoConnectionForASmallRestOrASilentServer) {
   const auto start = tConnectionGrowth::tClock::time_point{};
-  tConnectionGrowth growth({100ms});
+  tConnectionGrowth growth(tConnectionGrowth::tSettings{100ms});
   growth.Start(start, 0);
   EXPECT_EQ(growth.Tick(start + 100ms, 0, 1, 1000000), 0); // the window starts
   EXPECT_EQ(growth.Tick(start + 200ms, 0, 1, 1000000), 0); // silence: nothing to judge
@@ -130,6 +131,59 @@ TEST(ConnectionGrowth, NoConnectionForASmallRestOrASilentServer) {
   // 333 kB/s with 300 kB left: done within the second that another connection would cost.
   EXPECT_EQ(growth.Tick(start + 300ms, 100000, 1, 300000), 0);
   EXPECT_TRUE(growth.Halted());
+}
+
+} // namespace
+
+namespace {
+
+tAnswerHeaders Answer(std::initializer_list<const char *> lines) {
+  tAnswerHeaders answer;
+  answer.Take("HTTP/1.1 200 OK");
+  for (const char *line : lines) answer.Take(line);
+  answer.Take("");
+  return answer;
+}
+
+// The answer to a request for bytes 100-199 of 1000 of version "v1", by what it carries.
+TEST(PartAnswer, OnlyThatPartOfThatVersionIsTaken) {
+  const tPartAsked asked{100, 199, 1000, "\"v1\""};
+  const struct {
+    const char *name;
+    long status;
+    tAnswerHeaders answer;
+    bool alone;
+    tPartAnswer expected;
+  } cases[] = {
+      {"the part", 206, Answer({"Content-Range: bytes 100-199/1000", "ETag: \"v1\""}), false,
+       tPartAnswer::Taken},
+      {"the part, no tag", 206, Answer({"Content-Range: bytes 100-199/1000"}), false,
+       tPartAnswer::Taken},
+      {"another range", 206, Answer({"Content-Range: bytes 0-99/1000"}), false,
+       tPartAnswer::Uncertain},
+      {"another total", 206, Answer({"Content-Range: bytes 100-199/2000"}), false,
+       tPartAnswer::Uncertain},
+      {"another tag", 206, Answer({"Content-Range: bytes 100-199/1000", "ETag: \"v2\""}), false,
+       tPartAnswer::Uncertain},
+      {"the whole, same version", 200, Answer({"ETag: \"v1\""}), false, tPartAnswer::Uncertain},
+      {"the whole, same version, alone", 200, Answer({"ETag: \"v1\""}), true,
+       tPartAnswer::StartOver},
+      {"the whole of another version", 200, Answer({"ETag: \"v2\""}), false,
+       tPartAnswer::StartOver},
+      {"503", 503, Answer({}), false, tPartAnswer::Refused},
+      {"429", 429, Answer({}), false, tPartAnswer::Refused},
+      {"416", 416, Answer({"Content-Range: bytes */1000"}), false, tPartAnswer::Uncertain},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JudgePartAnswer(c.status, c.answer, asked, c.alone), c.expected);
+  }
+  EXPECT_TRUE(OffersParts(Answer({"ETag: \"v1\"", "Accept-Ranges: bytes"}), 1000));
+  EXPECT_TRUE(OffersParts(Answer({"Last-Modified: Mon, 14 Dec 2026 10:00:00 GMT"}), 1000));
+  EXPECT_FALSE(OffersParts(Answer({"ETag: \"v1\"", "Accept-Ranges: none"}), 1000));
+  EXPECT_FALSE(OffersParts(Answer({"ETag: \"v1\"", "Content-Encoding: gzip"}), 1000));
+  EXPECT_FALSE(OffersParts(Answer({"ETag: W/\"weak\""}), 1000));
+  EXPECT_FALSE(OffersParts(Answer({"ETag: \"v1\""}), std::nullopt));
 }
 
 } // namespace

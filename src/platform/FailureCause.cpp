@@ -219,3 +219,23 @@ tFailureCause CauseOfFileError(int error) {
 long WholeSeconds(long milliseconds) {
   return (milliseconds + 999) / 1000;
 }
+
+bool IsConnectionCause(tCauseKind kind) {
+  switch (kind) {
+  case tCauseKind::CutShort:
+  case tCauseKind::NoAnswer:
+  case tCauseKind::Stalled:
+  case tCauseKind::TimedOut:
+  case tCauseKind::Unreachable:
+  case tCauseKind::ConnectionRefused:
+  case tCauseKind::NameNotResolved:
+  // A proxy on the way that went away, or is not back yet.
+  case tCauseKind::ProxyNotFound:
+  case tCauseKind::ProxyRefused:
+  case tCauseKind::ProxyUnreachable:
+  case tCauseKind::ProxyTimedOut:
+    return true;
+  default:
+    return false;
+  }
+}

@@ -96,3 +96,7 @@ tFailureCause CauseOfStatus(long status, const QString &reason);
 tFailureCause CauseOfFileError(int error);
 // The bound in whole seconds, rounded up: 15000 ms gives 15.
 long WholeSeconds(long milliseconds);
+
+// Whether a transfer that failed so may go on with another request: the connection, not
+// the server's answer or the disk, failed.
+bool IsConnectionCause(tCauseKind kind);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+tConnectionGrowth::tConnectionGrowth(const tNetworkLimits &limits) {
+  settings_.window = limits.growthWindow;
+  settings_.firstLook = limits.growthWindow / 8;
+  settings_.most = limits.mostConnections;
+}
+
 void tConnectionGrowth::Start(tClock::time_point now, std::uint64_t done) {
   halted_ = false;
   cap_ = settings_.most;
@@ -54,14 +60,14 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     halted_ = true;
     reason_ = std::to_string(delivering) + " connections brought " +
               std::to_string(int(rate / 1024)) + " KiB/s against " +
-              std::to_string(int(lastRate_ / 1024)) + " KiB/s with " +
-              std::to_string(measured_) + ": no more";
+              std::to_string(int(lastRate_ / 1024)) + " KiB/s with " + std::to_string(measured_) +
+              ": no more";
     return 0;
   }
   lastRate_ = rate;
   measured_ = delivering;
-  const int next = std::min({cap_, settings_.most,
-                             delivering == 1 ? settings_.firstStep : 2 * delivering});
+  const int next =
+      std::min({cap_, settings_.most, delivering == 1 ? settings_.firstStep : 2 * delivering});
   if (next <= delivering) {
     halted_ = true;
     reason_ = std::to_string(delivering) + " connections, as many as the server takes";
@@ -72,8 +78,8 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
   if (delivering == 1 &&
       double(left) < rate * std::chrono::duration<double>(settings_.worthTime).count()) {
     halted_ = true;
-    reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) +
-              " ms at " + std::to_string(int(rate / 1024)) + " KiB/s: no more connections";
+    reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) + " ms at " +
+              std::to_string(int(rate / 1024)) + " KiB/s: no more connections";
     return 0;
   }
   asked_ = next;

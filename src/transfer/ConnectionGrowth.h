@@ -11,6 +11,9 @@
 // and the bytes.
 #pragma once
 
+#include "platform/NetworkLimits.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -22,8 +25,8 @@ public:
   struct tSettings {
     std::chrono::milliseconds window{200};    // one measurement
     std::chrono::milliseconds firstLook{100}; // the first connection's before the first step
-    int most = 8;                          // connections to one server at most
-    int firstStep = 4;                     // the connections the first step goes to
+    int most = 8;                             // connections to one server at most
+    int firstStep = 4;                        // the connections the first step goes to
     // A step from n to m connections pays when the rate grows by at least this share of
     // the ideal growth m/n - 1.
     double margin = 0.15;
@@ -34,6 +37,13 @@ public:
 
   tConnectionGrowth() = default;
   explicit tConnectionGrowth(tSettings settings) : settings_(settings) {}
+  // The program's settings: the window and the most connections of limits, the first look
+  // an eighth of the window.
+  explicit tConnectionGrowth(const tNetworkLimits &limits);
+  // How often Tick should be called.
+  std::chrono::milliseconds TickInterval() const {
+    return std::max(std::chrono::milliseconds(1), settings_.firstLook / 2);
+  }
 
   // The body of the first answer begins: one connection, nothing measured yet.
   void Start(tClock::time_point now, std::uint64_t done);

@@ -1,6 +1,7 @@
 #include "transfer/DownloadEngine.h"
 
 #include "language/TextPairs.h"
+#include "transfer/PartAnswer.h"
 #include "transfer/UrlChecks.h"
 
 #include <QLoggingCategory>
@@ -19,45 +20,7 @@ Q_LOGGING_CATEGORY(lcDownload, "tarvel.download", QtInfoMsg)
 // system's reports come in bursts.
 constexpr qint64 kAttemptRestartMs = 1000;
 
-// Causes of a transfer that may go on with another request: the connection, not the server's
-// answer or the disk, failed.
-bool IsConnectionCause(tCauseKind kind) {
-  switch (kind) {
-  case tCauseKind::CutShort:
-  case tCauseKind::NoAnswer:
-  case tCauseKind::Stalled:
-  case tCauseKind::TimedOut:
-  case tCauseKind::Unreachable:
-  case tCauseKind::ConnectionRefused:
-  case tCauseKind::NameNotResolved:
-  // A proxy on the way that went away, or is not back yet.
-  case tCauseKind::ProxyNotFound:
-  case tCauseKind::ProxyRefused:
-  case tCauseKind::ProxyUnreachable:
-  case tCauseKind::ProxyTimedOut:
-    return true;
-  default:
-    return false;
-  }
-}
-
 } // namespace
-
-QLocale CountLocale() {
-  QLocale locale;
-  // The C locale leaves the separator out by default; the count always shows it.
-  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-  return locale;
-}
-
-void tProgressView::SetCount(std::uint64_t count) {
-  SetCountText(CountLocale().toString(static_cast<qulonglong>(count)));
-}
-
-void StepProgressBar(tProgressView &view) {
-  const int position = view.BarPosition();
-  view.SetBarPosition(position < view.BarMaximum() ? position + 1 : 0);
-}
 
 tDownloadEngine::tDownloadEngine(tProgressView &view, const tNetworkLimits &limits)
     : view_(view), limits_(limits) {
@@ -68,19 +31,13 @@ tDownloadEngine::tDownloadEngine(tProgressView &view, const tNetworkLimits &limi
 // A connection tied to the engine by its request's handlers. They run inside libcurl: what
 // the view throws there is kept and thrown again once the requests and the file are closed.
 tPartConnection &tDownloadEngine::NewConnection() {
-  const int number = static_cast<int>(connections_.size());
-  connections_.push_back(std::make_unique<tPartConnection>(number));
-  tPartConnection *c = connections_.back().get();
+  tPartConnection *c = &connections_.Add(limits_);
   c->Request().SetHandlers({[this, c] { return Guarded([this, c] { return Headers(*c); }); },
                             [this, c](const char *data, std::size_t size) {
                               return Guarded([&] { return Data(*c, data, size); });
                             },
                             [this, c](tHttpEnd end) { Ended(*c, end); }});
   c->AttemptTimer().callOnTimeout([this, c] { Continue(*c); });
-  c->Request().SetResponseTimeout(limits_.response);
-  c->Request().SetSilenceLimit(limits_.stall);
-  c->Request().SetConnectTimeout(number == 0 ? std::chrono::milliseconds(kConnectTimeout)
-                                             : limits_.reconnectConnect);
   return *c;
 }
 
@@ -97,9 +54,7 @@ bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &
   error_ = nullptr;
   reached_ = 0;
   status_.clear();
-  connections_.clear();
-  closed_.clear();
-  verdicts_.clear();
+  connections_.Clear();
   multi_ = false;
   parts_.Reset(0, 0);
 
@@ -109,7 +64,7 @@ bool tDownloadEngine::DownloadToFile(const QString &DownloadUrl, const QString &
     state_ = tTransferState::Finished;
     outcome_.end = deOpenFailed;
     outcome_.cause = first.Request().Cause();
-    connections_.clear();
+    connections_.Clear();
     return true;
   }
   {
@@ -163,33 +118,27 @@ bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
   parts_.Reset(length_.value_or(UINT64_MAX), c.Number());
   opened_ = true;
   ShowStart(true);
-  quietTimer_.start(std::min<std::chrono::milliseconds>(limits_.quietNotice, std::chrono::seconds(1)));
+  quietTimer_.start(
+      std::min<std::chrono::milliseconds>(limits_.quietNotice, std::chrono::seconds(1)));
 
   if (!file_->Open(target_)) return Failed(deCreateFailed, CauseOfFileError(file_->Error()));
   outcome_.targetTouched = file_->HoldsPartialData();
   if (length_ && !file_->Reserve(*length_))
     return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
 
-  // Parts are asked for only where the server can give them and something vouches that they
-  // are of this version: a length, ranges not refused, a validator, no encoding, and a file
-  // that can take bytes at any place.
-  const tAnswerHeaders &answer = request.Answer();
-  multi_ = limits_.mostConnections > 1 && length_ && *length_ > 0 && !validator_.isEmpty() &&
-           !answer.Encoded() && answer.AcceptsRanges() != false && file_->HoldsPartialData();
+  // Parts go only into a file that takes bytes at any place.
+  multi_ = limits_.mostConnections > 1 && OffersParts(request.Answer(), length_) &&
+           file_->HoldsPartialData();
   outcome_.mostConnections = 1;
   if (multi_) {
     partUrl_ = request.FinalUrl();
     cookies_ = request.Cookies();
-    tConnectionGrowth::tSettings settings;
-    settings.window = limits_.growthWindow;
-    settings.firstLook = limits_.growthWindow / 8;
-    settings.most = limits_.mostConnections;
-    growth_ = tConnectionGrowth(settings);
+    growth_ = tConnectionGrowth(limits_);
     growth_.Start(lastByte_, 0);
-    growTimer_.start(settings.firstLook / 2);
+    growTimer_.start(growth_.TickInterval());
   } else {
     qCDebug(lcDownload) << "one connection: the answer gives no parts (length, ranges, "
-                          "validator or encoding)";
+                           "validator or encoding)";
   }
   return true;
 }
@@ -199,25 +148,15 @@ bool tDownloadEngine::FirstAnswer(tPartConnection &c) {
 // answer is not certain, and no more connections are opened. A whole body of another
 // version starts the download over on this connection.
 bool tDownloadEngine::PartAnswer(tPartConnection &c) {
-  const tHttpRequest &request = c.Request();
-  const long status = request.StatusCode();
-  const tAnswerHeaders &answer = request.Answer();
-  if (status == 206) {
-    const std::optional<tContentRange> range = answer.ContentRange();
-    const QByteArray validator = answer.Validator();
-    const std::uint64_t last = c.StreamEnd().value_or(*length_) - 1;
-    if (range && range->first == c.StreamFrom() && range->last == last &&
-        range->total == length_ && (validator.isEmpty() || validator == validator_)) {
-      c.SetState(tState::Receiving);
-      UpdateState();
-      return true;
-    }
-  } else if (status == 200) {
-    const QByteArray validator = answer.Validator();
-    if ((!validator.isEmpty() && validator != validator_) || Live() == 1) return StartOver(c);
-  }
-  verdicts_[c.Number()] = status == 503 || status == 429 ? tVerdict::Refused : tVerdict::Uncertain;
-  return false;
+  const tPartAsked asked{c.StreamFrom(), c.StreamEnd().value_or(*length_) - 1, *length_,
+                         validator_};
+  const tPartAnswer verdict = JudgePartAnswer(c.Request().StatusCode(), c.Request().Answer(), asked,
+                                              connections_.Live() == 1);
+  if (verdict == tPartAnswer::StartOver) return StartOver(c);
+  if (verdict != tPartAnswer::Taken) return c.SetVerdict(verdict), false;
+  c.SetState(tState::Receiving);
+  UpdateState();
+  return true;
 }
 
 // The answer to a request for the rest of a part after a break: a 206 that starts where the
@@ -229,8 +168,8 @@ bool tDownloadEngine::Continued(tPartConnection &c) {
   ShowStatus({});
   if (request.StatusCode() == 206) {
     const std::optional<tContentRange> range = request.Answer().ContentRange();
-    const bool fits = range && range->first == c.StreamFrom() &&
-                      (!length_ || range->total == length_);
+    const bool fits =
+        range && range->first == c.StreamFrom() && (!length_ || range->total == length_);
     if (!fits) return Failed(deReadFailed, {tCauseKind::RangeMismatch});
     c.SetState(tState::Receiving);
     UpdateState();
@@ -243,10 +182,11 @@ bool tDownloadEngine::Continued(tPartConnection &c) {
 // connection; the others are closed.
 bool tDownloadEngine::StartOver(tPartConnection &c) {
   const tHttpRequest &request = c.Request();
-  for (const auto &other : connections_)
-    if (other && other.get() != &c) verdicts_[other->Number()] = tVerdict::Uncertain;
-  for (const auto &other : connections_)
-    if (other && other.get() != &c && other->State() == tState::Waiting) other->AttemptTimer().stop();
+  for (tPartConnection *other : connections_.All())
+    if (other != &c) {
+      other->SetVerdict(tPartAnswer::Uncertain);
+      if (other->State() == tState::Waiting) other->AttemptTimer().stop();
+    }
   if (!file_->Restart()) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
   length_ = request.DeclaredLength();
   if (length_ && !file_->Reserve(*length_))
@@ -294,7 +234,7 @@ void tDownloadEngine::ShowStart(bool first) {
 // its part goes on into the following part when nobody fetches that one, else it ends there.
 bool tDownloadEngine::Data(tPartConnection &c, const char *data, std::size_t size) {
   if (stopRequested_) return Failed(deStopped, {});
-  if (end_ || verdicts_.count(c.Number())) return false;
+  if (end_ || c.Verdict()) return false;
   lastByte_ = tClock::now();
   if (!status_.isEmpty()) ShowStatus({});
   c.Received(size);
@@ -346,13 +286,11 @@ bool tDownloadEngine::Failed(tDownloadEnd end, const tFailureCause &cause) {
 void tDownloadEngine::Ended(tPartConnection &c, tHttpEnd end) {
   if (state_ == tTransferState::Finished) return;
   if (end_) return EndTransfer(c, end);
-  if (const auto verdict = verdicts_.find(c.Number()); verdict != verdicts_.end()) {
-    const tVerdict what = verdict->second;
-    verdicts_.erase(verdict);
-    if (what == tVerdict::Refused) return Refuse(c);
-    if (Live() > 1) {
+  if (const std::optional<tPartAnswer> verdict = c.Verdict()) {
+    if (*verdict == tPartAnswer::Refused) return Refuse(c);
+    if (connections_.Live() > 1) {
       qCDebug(lcDownload) << "connection" << c.Number()
-                         << "got an answer that is not certain: no more connections";
+                          << "got an answer that is not certain: no more connections";
       growth_.Halt();
       return Drop(c);
     }
@@ -362,10 +300,11 @@ void tDownloadEngine::Ended(tPartConnection &c, tHttpEnd end) {
   if (c.PartDone() || (end == tHttpEnd::Complete && opened_)) return PartEnded(c);
   if (IsBreak(c, end)) {
     // A connection of the server's that never brought much is one it does not want.
-    if (c.Number() != 0 && c.TotalBytes() < limits_.minPart / 4 && Live() > 1) return Refuse(c);
+    if (c.Number() != 0 && c.TotalBytes() < limits_.minPart / 4 && connections_.Live() > 1)
+      return Refuse(c);
     return WaitToContinue(c);
   }
-  if (opened_ && !c.Continuing() && c.Number() != 0 && Live() > 1) return Refuse(c);
+  if (opened_ && !c.Continuing() && c.Number() != 0 && connections_.Live() > 1) return Refuse(c);
   EndTransfer(c, end);
 }
 
@@ -405,10 +344,10 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
       parts_.Assign(c.Number(), multi_ ? limits_.minPart : UINT64_MAX / 4);
   if (!part) return false;
   qCDebug(lcDownload) << "connection" << c.Number() << "fetches bytes" << part->next << "to"
-                     << part->end;
+                      << part->end;
   c.Request().SetCookies(cookies_);
-  const bool asked = c.Ask(partUrl_.isEmpty() ? url_ : partUrl_, part->next, part->end,
-                           length_, validator_, false);
+  const bool asked = c.Ask(partUrl_.isEmpty() ? url_ : partUrl_, part->next, part->end, length_,
+                           validator_, false);
   UpdateState();
   return asked;
 }
@@ -416,23 +355,21 @@ bool tDownloadEngine::AskPart(tPartConnection &c) {
 // The server does not take this connection: it closes, and the download stays with those
 // that work. The only connection left goes on as after a break instead.
 void tDownloadEngine::Refuse(tPartConnection &c) {
-  if (Live() <= 1) return WaitToContinue(c);
-  growth_.Refused(Live() - 1);
+  if (connections_.Live() <= 1) return WaitToContinue(c);
+  growth_.Refused(connections_.Live() - 1);
   qCDebug(lcDownload) << "connection" << c.Number() << "refused (" << c.Request().StatusText()
-                     << "): staying at" << growth_.Cap() << "connections";
+                      << "): staying at" << growth_.Cap() << "connections";
   Drop(c);
 }
 
 // The connection closes; its part, with the bytes in it, waits for another connection.
 void tDownloadEngine::Drop(tPartConnection &c) {
-  const int number = c.Number();
-  parts_.Release(number);
-  c.Close();
-  closed_.push_back(std::move(connections_[static_cast<std::size_t>(number)]));
+  parts_.Release(c.Number());
+  connections_.Close(c);
   UpdateState();
   // A part that nobody fetches goes to a connection that is free; with none left, this one
   // is opened again for it.
-  if (parts_.HasUnowned() && Live() == 0 && !end_) {
+  if (parts_.HasUnowned() && connections_.Live() == 0 && !end_) {
     tPartConnection &next = NewConnection();
     if (!AskPart(next)) EndTransfer(next, tHttpEnd::Failed);
   }
@@ -440,9 +377,8 @@ void tDownloadEngine::Drop(tPartConnection &c) {
 
 bool tDownloadEngine::IsBreak(tPartConnection &c, tHttpEnd end) const {
   if (end_ || !opened_ || stopRequested_) return false;
-  return end == tHttpEnd::Stalled ||
-         ((end == tHttpEnd::Failed || end == tHttpEnd::TimedOut) &&
-          IsConnectionCause(c.Request().Cause().kind));
+  return end == tHttpEnd::Stalled || ((end == tHttpEnd::Failed || end == tHttpEnd::TimedOut) &&
+                                      IsConnectionCause(c.Request().Cause().kind));
 }
 
 // The connection broke: the line says so when no other brings bytes, and its next attempt
@@ -451,8 +387,8 @@ bool tDownloadEngine::IsBreak(tPartConnection &c, tHttpEnd end) const {
 void tDownloadEngine::WaitToContinue(tPartConnection &c) {
   if (tClock::now() - lastProgress_ >= limits_.reconnectBound) {
     end_ = deReadFailed;
-    outcome_.cause = {tCauseKind::GaveUp, 0, {},
-                      WholeSeconds(static_cast<long>(limits_.reconnectBound.count()))};
+    outcome_.cause = {
+        tCauseKind::GaveUp, 0, {}, WholeSeconds(static_cast<long>(limits_.reconnectBound.count()))};
     return EndTransfer(c, tHttpEnd::Failed);
   }
   c.SetState(tState::Waiting);
@@ -471,9 +407,9 @@ void tDownloadEngine::Continue(tPartConnection &c) {
   c.Request().SetConnectTimeout(limits_.reconnectConnect);
   c.Request().SetCookies(multi_ ? cookies_ : QList<QByteArray>{});
   ++outcome_.continuations;
-  const bool asked = c.Ask(multi_ ? partUrl_ : url_, *next,
-                           length_ ? parts_.EndOf(c.Number()) : std::nullopt, length_,
-                           validator_, true);
+  const bool asked =
+      c.Ask(multi_ ? partUrl_ : url_, *next, length_ ? parts_.EndOf(c.Number()) : std::nullopt,
+            length_, validator_, true);
   UpdateState();
   if (!asked) {
     end_ = deReadFailed;
@@ -484,24 +420,26 @@ void tDownloadEngine::Continue(tPartConnection &c) {
 
 // Once a window: another connection when the rate says it pays and a part is worth it.
 void tDownloadEngine::Grow() {
-  closed_.clear();
+  connections_.Sweep();
   if (!multi_ || end_) return growTimer_.stop();
-  const int add = growth_.Tick(tClock::now(), parts_.Done(), Delivering(),
+  const int add = growth_.Tick(tClock::now(), parts_.Done(), connections_.Delivering(),
                                *length_ - parts_.Done());
-  if (!growth_.Reason().empty()) qCDebug(lcDownload).noquote() << QString::fromStdString(growth_.Reason());
-  for (int i = 0; i < add && Live() < growth_.Cap() && parts_.WorthAnother(limits_.minPart); ++i) {
+  if (!growth_.Reason().empty())
+    qCDebug(lcDownload).noquote() << QString::fromStdString(growth_.Reason());
+  for (int i = 0;
+       i < add && connections_.Live() < growth_.Cap() && parts_.WorthAnother(limits_.minPart);
+       ++i) {
     tPartConnection &c = NewConnection();
     if (!AskPart(c)) Drop(c);
   }
-  outcome_.mostConnections = std::max(outcome_.mostConnections, Live());
+  outcome_.mostConnections = std::max(outcome_.mostConnections, connections_.Live());
   if (growth_.Halted()) growTimer_.stop();
 }
 
 void tDownloadEngine::NetworkBack() {
-  for (const auto &c : connections_)
-    if (c && (c->State() == tState::Waiting ||
-              (c->State() == tState::Connecting && c->Continuing() &&
-               c->AttemptAge() >= kAttemptRestartMs)))
+  for (tPartConnection *c : connections_.All())
+    if ((c->State() == tState::Waiting || (c->State() == tState::Connecting && c->Continuing() &&
+                                           c->AttemptAge() >= kAttemptRestartMs)))
       Continue(*c);
 }
 
@@ -526,30 +464,10 @@ void tDownloadEngine::ShowCount() {
 // all that are left wait.
 void tDownloadEngine::UpdateState() {
   if (state_ == tTransferState::Finished) return;
-  bool connecting = false, waiting = false;
-  for (const auto &c : connections_) {
-    if (!c) continue;
-    if (c->State() == tState::Receiving) {
-      state_ = tTransferState::Receiving;
-      return;
-    }
-    connecting = connecting || c->State() == tState::Connecting;
-    waiting = waiting || c->State() == tState::Waiting;
-  }
-  if (connecting)
-    state_ = tTransferState::Connecting;
-  else if (waiting)
-    state_ = tTransferState::Waiting;
-}
-
-int tDownloadEngine::Live() const {
-  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
-                                        [](const auto &c) { return c != nullptr; }));
-}
-
-int tDownloadEngine::Delivering() const {
-  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
-                                        [](const auto &c) { return c && c->Delivering(); }));
+  const tState leading = connections_.Leading().value_or(tState::Connecting);
+  state_ = leading == tState::Receiving ? tTransferState::Receiving
+           : leading == tState::Waiting ? tTransferState::Waiting
+                                        : tTransferState::Connecting;
 }
 
 // Closes the requests and the file on every way out. A completed transfer puts its file
@@ -559,8 +477,7 @@ int tDownloadEngine::Delivering() const {
 void tDownloadEngine::Finish() {
   running_ = false;
   state_ = tTransferState::Finished;
-  for (const auto &c : connections_)
-    if (c) c->Close();
+  connections_.CloseAll();
   growTimer_.stop();
   quietTimer_.stop();
   networkReturn_.reset();

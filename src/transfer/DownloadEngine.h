@@ -23,7 +23,7 @@
 #include "platform/NetworkReturn.h"
 #include "platform/PartFile.h"
 #include "transfer/ConnectionGrowth.h"
-#include "transfer/PartConnection.h"
+#include "transfer/PartConnections.h"
 #include "transfer/PartScheduler.h"
 #include "transfer/ProgressView.h"
 
@@ -36,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,14 +82,6 @@ struct tDownloadOutcome {
   int mostConnections = 0;
 };
 
-// The locale the progress line's count is written in: the user's, with the thousands
-// separator always shown (1234567 gives "1,234,567" under an English locale).
-QLocale CountLocale();
-
-// Steps the view's cycling bar: position + 1 while below the maximum, else 0. The window
-// repaints from the event loop.
-void StepProgressBar(tProgressView &view);
-
 class tDownloadEngine {
 public:
   // limits are read when each transfer starts (the answer's time-out, the longest silence
@@ -125,9 +116,6 @@ public:
   std::uint64_t ByteCount() const { return byteCount_; }
 
 private:
-  // What a connection's answer to a request for a part said, when it was not taken.
-  enum class tVerdict { Taken, Refused, Uncertain };
-
   template <typename tCall> bool Guarded(const tCall &call);
   tPartConnection &NewConnection();
   bool Headers(tPartConnection &c);
@@ -153,8 +141,6 @@ private:
   void ShowStatus(const QString &line);
   void ShowCount();
   void UpdateState();
-  int Live() const;
-  int Delivering() const;
   void Finish();
 
   tProgressView &view_;
@@ -177,17 +163,14 @@ private:
 
   // The connections by their numbers (a closed one leaves an empty place), the parts they
   // fetch, and whether more may come: the first answer allows parts, at the address it
-  // came from, with the cookies it was given. Connections that ended wait in closed_ until
-  // the event loop is out of their handlers.
-  std::vector<std::unique_ptr<tPartConnection>> connections_;
-  std::vector<std::unique_ptr<tPartConnection>> closed_;
+  // came from, with the cookies it was given.
+  tPartConnections connections_;
   tPartScheduler parts_;
   tConnectionGrowth growth_;
   QTimer growTimer_;
   bool multi_ = false;
   QString partUrl_;
   QList<QByteArray> cookies_;
-  std::map<int, tVerdict> verdicts_;
 
   // Continuing after a break: when the last byte came, when the file last grew past the
   // furthest point reached (a server that breaks at the same place each time makes no

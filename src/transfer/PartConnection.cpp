@@ -5,16 +5,23 @@
 namespace {
 
 // The pauses before the attempts to continue: the first at once, then growing.
-constexpr std::chrono::milliseconds kFirstPauses[] = {std::chrono::milliseconds(0),
-                                                      std::chrono::milliseconds(500),
-                                                      std::chrono::milliseconds(1000),
-                                                      std::chrono::milliseconds(2000)};
+constexpr std::chrono::milliseconds kFirstPauses[] = {
+    std::chrono::milliseconds(0), std::chrono::milliseconds(500), std::chrono::milliseconds(1000),
+    std::chrono::milliseconds(2000)};
 
 } // namespace
 
-bool tPartConnection::Ask(const QString &url, std::uint64_t from,
-                          std::optional<std::uint64_t> end, std::optional<std::uint64_t> length,
-                          const QByteArray &validator, bool continuing) {
+tPartConnection::tPartConnection(int number, const tNetworkLimits &limits) : number_(number) {
+  attemptTimer_.setSingleShot(true);
+  request_.SetResponseTimeout(limits.response);
+  request_.SetSilenceLimit(limits.stall);
+  request_.SetConnectTimeout(number == 0 ? std::chrono::milliseconds(kConnectTimeout)
+                                         : limits.reconnectConnect);
+}
+
+bool tPartConnection::Ask(const QString &url, std::uint64_t from, std::optional<std::uint64_t> end,
+                          std::optional<std::uint64_t> length, const QByteArray &validator,
+                          bool continuing) {
   request_.Close();
   attemptTimer_.stop();
   // The rest of a part after a break is asked for to the body's end when the part ends
@@ -27,10 +34,11 @@ bool tPartConnection::Ask(const QString &url, std::uint64_t from,
   else if (validator.isEmpty() && toTheEnd)
     request_.SetRange(std::nullopt); // nothing vouches for a rest: the whole body again
   else
-    request_.SetRange(tRangeRequest{from, validator,
-                                    toTheEnd ? std::nullopt : std::optional(*end - 1)});
+    request_.SetRange(
+        tRangeRequest{from, validator, toTheEnd ? std::nullopt : std::optional(*end - 1)});
   continuing_ = continuing;
   partDone_ = false;
+  verdict_.reset();
   requestBytes_ = 0;
   state_ = tState::Connecting;
   attemptAge_.start();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/HttpRequest.h"
+#include "platform/NetworkLimits.h"
+#include "transfer/PartAnswer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,8 +21,10 @@ public:
   };
 
   // number is the connection's name in the part scheduler; the first connection of a
-  // download is 0.
-  explicit tPartConnection(int number) : number_(number) { attemptTimer_.setSingleShot(true); }
+  // download is 0. Its requests take their bounds from limits: the first connection's
+  // connect takes as long as any request's, a further one's as long as an attempt to
+  // continue (a server that does not take it soon does not take it).
+  tPartConnection(int number, const tNetworkLimits &limits);
   tPartConnection(const tPartConnection &) = delete;
   tPartConnection &operator=(const tPartConnection &) = delete;
 
@@ -62,6 +66,11 @@ public:
   // Bytes received on the current request.
   std::uint64_t RequestBytes() const { return requestBytes_; }
 
+  // What its answer said when it was not taken (or it was closed for another's answer):
+  // the engine closes it once its request has ended. Cleared by Ask.
+  std::optional<tPartAnswer> Verdict() const { return verdict_; }
+  void SetVerdict(tPartAnswer verdict) { verdict_ = verdict; }
+
   // Its part is done; the rest of its request's body is not wanted.
   bool PartDone() const { return partDone_; }
   void SetPartDone() { partDone_ = true; }
@@ -88,4 +97,5 @@ private:
   int pauses_ = 0;
   bool continuing_ = false;
   bool partDone_ = false;
+  std::optional<tPartAnswer> verdict_;
 };

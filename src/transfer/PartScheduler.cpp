@@ -45,9 +45,8 @@ bool tPartScheduler::Extend(int owner, std::uint64_t streamEnd) {
   const auto following = at + 1;
   // Only a part that nobody fetched a byte of: the stream would write again what another
   // connection fetched, where a new request asks for the rest alone.
-  if (following == parts_.end() || following->owner != kNobody ||
-      following->begin != at->end || following->end > streamEnd ||
-      following->Done() != following->begin)
+  if (following == parts_.end() || following->owner != kNobody || following->begin != at->end ||
+      following->end > streamEnd || following->Done() != following->begin)
     return false;
   at->end = following->end;
   parts_.erase(following);
@@ -97,14 +96,14 @@ void tPartScheduler::ReleaseAllBut(int keep) {
 }
 
 bool tPartScheduler::HasUnowned() const {
-  return std::any_of(parts_.begin(), parts_.end(), [](const tPart &part) {
-    return part.owner == kNobody && part.Left() > 0;
-  });
+  return std::any_of(parts_.begin(), parts_.end(),
+                     [](const tPart &part) { return part.owner == kNobody && part.Left() > 0; });
 }
 
 std::uint64_t tPartScheduler::Done() const {
   std::uint64_t done = 0;
-  for (const tPart &part : parts_) done += part.Done() - part.begin;
+  for (const tPart &part : parts_)
+    done += part.Done() - part.begin;
   return done;
 }
 

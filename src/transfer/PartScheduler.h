@@ -17,7 +17,7 @@ public:
 
   struct tPart {
     std::uint64_t begin = 0;
-    std::uint64_t end = 0;  // exclusive
+    std::uint64_t end = 0; // exclusive
     // The offset the owner's stream writes next: the bytes before it are in the file.
     std::uint64_t next = 0;
     int owner = kNobody;

@@ -8,6 +8,7 @@
 // a call that changes nothing visible to a few operations.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
@@ -54,3 +55,11 @@ public:
   // about it that is still open has no object any more.
   virtual void TransferEnded() {}
 };
+
+// The locale the progress line's count is written in: the user's, with the thousands
+// separator always shown (1234567 gives "1,234,567" under an English locale).
+QLocale CountLocale();
+
+// Steps the view's cycling bar: position + 1 while below the maximum, else 0. The window
+// repaints from the event loop.
+void StepProgressBar(tProgressView &view);
