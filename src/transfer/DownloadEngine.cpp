@@ -182,11 +182,12 @@ bool tDownloadEngine::Continued(tPartConnection &c) {
 // connection; the others are closed.
 bool tDownloadEngine::StartOver(tPartConnection &c) {
   const tHttpRequest &request = c.Request();
+  // The others close: at once where no request runs, else at their next byte or end.
   for (tPartConnection *other : connections_.All())
-    if (other != &c) {
+    if (other != &c && other->State() == tState::Waiting)
+      connections_.Close(*other);
+    else if (other != &c)
       other->SetVerdict(tPartAnswer::Uncertain);
-      if (other->State() == tState::Waiting) other->AttemptTimer().stop();
-    }
   if (!file_->Restart()) return Failed(deWriteFailed, CauseOfFileError(file_->Error()));
   length_ = request.DeclaredLength();
   if (length_ && !file_->Reserve(*length_))
