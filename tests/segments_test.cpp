@@ -51,9 +51,9 @@ constexpr std::size_t kSize = 3 * 1024 * 1024;
 const QByteArray kBody = LoopbackServer::Pattern(kSize);
 const QByteArray kNewBody = LoopbackServer::Pattern(kSize, 77);
 
-// About 1.6 MB/s for each connection: one connection would take two seconds.
+// About 0.8 MB/s for each connection: one connection would take four seconds.
 tServerAnswer Capped(const QByteArray &body, const QByteArray &etag) {
-  tServerAnswer a = tServerAnswer::Drip(body, 16 * 1024, 10ms);
+  tServerAnswer a = tServerAnswer::Drip(body, 16 * 1024, 20ms);
   a.ranges = true;
   a.headers.append({QByteArray("ETag"), etag});
   return a;
@@ -74,7 +74,7 @@ protected:
     ASSERT_TRUE(dir.isValid());
     target = dir.filePath("file.bin");
     limits.minPart = 128 * 1024;
-    limits.growthWindow = 50ms;
+    limits.growthWindow = 400ms;
     limits.reconnectBound = 5s;
     limits.reconnectPauseMax = 200ms;
   }
