@@ -63,7 +63,6 @@ TEST(PartScheduler, APartLeftBehindIsTakenOrRunInto) {
     if (fetched) Feed(parts, 1, fetched);
     parts.Release(1);
     EXPECT_TRUE(parts.HasUnowned());
-    EXPECT_EQ(parts.Owners(), 1);
     EXPECT_EQ(parts.ContiguousDone(), 0u);
 
     tPartScheduler taken = parts;

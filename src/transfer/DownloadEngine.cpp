@@ -253,8 +253,8 @@ bool tDownloadEngine::Data(tPartConnection &c, const char *data, std::size_t siz
     }
   }
   outcome_.bytesWritten = parts_.Done();
-  if (parts_.Done() > reached_) {
-    reached_ = parts_.Done();
+  if (outcome_.bytesWritten > reached_) {
+    reached_ = outcome_.bytesWritten;
     lastProgress_ = lastByte_;
   }
   // A request that brought a fair amount starts the pauses afresh; one that breaks after a

@@ -4,6 +4,7 @@
 
 void tPartScheduler::Reset(std::uint64_t length, int owner) {
   length_ = length;
+  done_ = 0;
   parts_.assign(1, tPart{0, length, 0, owner});
 }
 
@@ -34,6 +35,7 @@ std::size_t tPartScheduler::Take(int owner, std::size_t size, std::uint64_t &new
   const std::uint64_t room = part->end - part->next;
   const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
   part->next += taken;
+  done_ += taken;
   newBytes += taken;
   return taken;
 }
@@ -90,21 +92,9 @@ void tPartScheduler::Release(int owner) {
   if (tPart *part = PartOf(owner)) part->owner = kNobody;
 }
 
-void tPartScheduler::ReleaseAllBut(int keep) {
-  for (tPart &part : parts_)
-    if (part.owner != keep) part.owner = kNobody;
-}
-
 bool tPartScheduler::HasUnowned() const {
   return std::any_of(parts_.begin(), parts_.end(),
                      [](const tPart &part) { return part.owner == kNobody && part.Left() > 0; });
-}
-
-std::uint64_t tPartScheduler::Done() const {
-  std::uint64_t done = 0;
-  for (const tPart &part : parts_)
-    done += part.Done() - part.begin;
-  return done;
 }
 
 std::uint64_t tPartScheduler::ContiguousDone() const {
@@ -115,10 +105,4 @@ std::uint64_t tPartScheduler::ContiguousDone() const {
     if (done != part.end) break;
   }
   return done;
-}
-
-int tPartScheduler::Owners() const {
-  return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [](const tPart &part) {
-    return part.owner != kNobody && part.Left() > 0;
-  }));
 }

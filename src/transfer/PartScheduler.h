@@ -27,7 +27,6 @@ public:
 
   // One part, [0, length), owned by connection owner.
   void Reset(std::uint64_t length, int owner);
-  std::uint64_t Length() const { return length_; }
 
   // Where connection owner writes next, and the end of its part; none when it owns nothing.
   std::optional<std::uint64_t> NextOf(int owner) const;
@@ -51,19 +50,14 @@ public:
   bool WorthAnother(std::uint64_t minPart) const;
   // The owner lets go of its part (its connection ended); the bytes in it stay.
   void Release(int owner);
-  // Every part lets go of its owner but keep.
-  void ReleaseAllBut(int keep);
 
   // Whether a part that nobody owns has bytes left: a free connection takes it first.
   bool HasUnowned() const;
   // Bytes in the file that count: the sum over all parts.
-  std::uint64_t Done() const;
+  std::uint64_t Done() const { return done_; }
   bool Complete() const { return Done() == length_; }
   // The bytes from offset 0 on with no gap: what a partial file may keep.
   std::uint64_t ContiguousDone() const;
-  // Connections that own a part with bytes left.
-  int Owners() const;
-  const std::vector<tPart> &Parts() const { return parts_; }
 
 private:
   tPart *PartOf(int owner);
@@ -72,5 +66,6 @@ private:
   const tPart *Largest(std::uint64_t minPart) const;
 
   std::uint64_t length_ = 0;
+  std::uint64_t done_ = 0; // the sum over the parts, kept as bytes are taken
   std::vector<tPart> parts_; // in the order of their offsets
 };
