@@ -113,6 +113,7 @@ protected:
     delete pacRunner_;
     delete bus_;
     pacRunner_ = bus_ = nullptr;
+    g_clear_object(&session_);
     delete config_;
   }
 
@@ -128,16 +129,19 @@ protected:
     if (address.isEmpty()) return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     pacRunner_ = new tDaemon(QString::fromLatin1(kPacRunner), {}, false);
-    // Ready once it owns its name on the bus.
+    // Ready once it owns its name on the bus. GLib's shared session connection ends the
+    // process with SIGTERM when its bus goes, and the bus goes with the suite: that one
+    // connection, which GLib's proxy lookups share too, is held until then and told not to.
     GError *error = nullptr;
-    GDBusConnection *connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!connection) {
+    session_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!session_) {
       g_clear_error(&error);
       return;
     }
+    g_dbus_connection_set_exit_on_close(session_, FALSE);
     for (int attempt = 0; attempt < 200 && !pacRunnerReady_; ++attempt) {
       GVariant *answer = g_dbus_connection_call_sync(
-          connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          session_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
           "NameHasOwner", g_variant_new("(s)", "org.gtk.GLib.PACRunner"), G_VARIANT_TYPE("(b)"),
           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
       if (answer) {
@@ -148,7 +152,6 @@ protected:
       }
       if (!pacRunnerReady_) QThread::msleep(50);
     }
-    g_object_unref(connection);
   }
 
   void SetUp() override {
@@ -248,6 +251,7 @@ protected:
   static inline tDaemon *bus_ = nullptr;
   static inline tDaemon *pacRunner_ = nullptr;
   static inline bool pacRunnerReady_ = false;
+  static inline GDBusConnection *session_ = nullptr;
 
   // One row of the tables: the session, its settings, an address and who answered it
   // ("A", "B" or "direct").
