@@ -80,39 +80,49 @@ TEST(PartScheduler, APartLeftBehindIsTakenOrRunInto) {
   }
 }
 
-// The growth rule against servers of three kinds: one that caps each connection (every step
-// pays, up to eight), one whose link is full (the second step does not pay), and one that
-// refuses a third connection.
+// The growth rule against servers of four kinds: one that caps each connection (every step
+// pays, up to eight), the same sending a second's worth at once on each new connection as it
+// begins to deliver (as nginx's limit_rate does: the first looks see a short rest, the
+// average soon a long one),
+// one whose link is full (the second step does not pay), and one that refuses a third
+// connection.
 TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
   const auto start = tConnectionGrowth::tClock::time_point{};
-  const std::uint64_t left = 1ull << 40;
   struct tServer {
     const char *name;
     double perConnection; // bytes a second
+    double burst;         // bytes at once when a connection starts
     double link;          // bytes a second at most
     int refusedAbove;
+    double length;
     int expected;
   } servers[] = {
-      {"capped per connection", 4e6, 1e12, 99, 8},
-      {"a full link", 4e6, 5e6, 99, 4},
-      {"two connections allowed", 4e6, 1e12, 2, 2},
+      {"capped per connection", 4e6, 0, 1e12, 99, 1e12, 8},
+      {"a second's worth at once", 4e6, 4e6, 1e12, 99, 64e6, 8},
+      {"a full link", 4e6, 0, 5e6, 99, 1e12, 4},
+      {"two connections allowed", 4e6, 0, 1e12, 2, 1e12, 2},
   };
   for (const tServer &server : servers) {
     SCOPED_TRACE(server.name);
-    tConnectionGrowth growth(tConnectionGrowth::tSettings{100ms});
+    tConnectionGrowth growth(tConnectionGrowth::tSettings{100ms, 50ms});
     growth.Start(start, 0);
     int connections = 1;
-    double done = 0;
+    double done = server.burst;
+    double soon = 0, later = 0; // the bursts of new connections, on their way
     auto now = start;
-    for (int tick = 0; tick < 100; ++tick) {
-      now += 100ms;
-      done += std::min(server.link, connections * server.perConnection) / 10;
-      int add = growth.Tick(now, std::uint64_t(done), connections, left);
+    for (int tick = 0; tick < 200 && done < server.length; ++tick) {
+      now += 50ms;
+      done += std::min(server.link, connections * server.perConnection) / 20 + soon;
+      soon = later;
+      later = 0;
+      int add = growth.Tick(now, std::uint64_t(done), connections,
+                            std::uint64_t(server.length - done));
       if (connections + add > server.refusedAbove) {
         add = server.refusedAbove - connections;
         growth.Refused(server.refusedAbove);
       }
       connections += add;
+      later = add * server.burst;
     }
     EXPECT_EQ(connections, server.expected);
     EXPECT_TRUE(growth.Halted());
@@ -127,9 +137,12 @@ TEST(ConnectionGrowth, NoConnectionForASmallRestOrASilentServer) {
   EXPECT_EQ(growth.Tick(start + 100ms, 0, 1, 1000000), 0); // the window starts
   EXPECT_EQ(growth.Tick(start + 200ms, 0, 1, 1000000), 0); // silence: nothing to judge
   EXPECT_FALSE(growth.Halted());
-  // 333 kB/s with 300 kB left: done within the second that another connection would cost.
-  EXPECT_EQ(growth.Tick(start + 300ms, 100000, 1, 300000), 0);
-  EXPECT_TRUE(growth.Halted());
+  // 333 kB/s with 300 kB left: done within the seconds that another connection would cost,
+  // look after look.
+  for (int look = 0; look < 4; ++look)
+    EXPECT_EQ(growth.Tick(start + 300ms + look * 100ms, 100000 + look * 33333, 1,
+                          300000 - look * 33333),
+              0);
 }
 
 } // namespace

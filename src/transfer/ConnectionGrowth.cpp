@@ -15,6 +15,7 @@ void tConnectionGrowth::Start(tClock::time_point now, std::uint64_t done) {
   measured_ = 0;
   lastRate_ = 0;
   measuring_ = false;
+  toldShortRest_ = false;
   stepTime_ = windowStart_ = start_ = now;
   windowDone_ = startDone_ = done;
   reason_.clear();
@@ -64,6 +65,21 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
               ": no more";
     return 0;
   }
+  // Whether the rest is worth more connections at all. On the first connection this is
+  // asked look after look, with its average since it began: a burst at the start (a second's
+  // worth at once) makes the rest look short at first, and the average soon shows the true
+  // rate. Later steps go on while the parts are worth it (the scheduler's minimum).
+  const double worthSeconds = std::chrono::duration<double>(settings_.worthTime).count();
+  const bool restIsShort = delivering == 1 && double(left) < rate * worthSeconds;
+  if (restIsShort && measured_ == 0) {
+    if (!toldShortRest_)
+      reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) +
+                " ms at " + std::to_string(int(rate / 1024)) +
+                " KiB/s: one connection while that holds";
+    toldShortRest_ = true;
+    measuring_ = false;
+    return 0;
+  }
   lastRate_ = rate;
   measured_ = delivering;
   const int next =
@@ -73,10 +89,7 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     reason_ = std::to_string(delivering) + " connections, as many as the server takes";
     return 0;
   }
-  // Whether the rest is worth more connections at all, from the first look; later steps go
-  // on while the parts are worth it (the scheduler's minimum).
-  if (delivering == 1 &&
-      double(left) < rate * std::chrono::duration<double>(settings_.worthTime).count()) {
+  if (restIsShort) { // back to one connection after refusals
     halted_ = true;
     reason_ = "the rest comes within " + std::to_string(settings_.worthTime.count()) + " ms at " +
               std::to_string(int(rate / 1024)) + " KiB/s: no more connections";

@@ -1,14 +1,14 @@
 // When a download should open another connection to its server. A first look at the rate
-// tells whether the rest is worth more connections; the first step then asks for a few at
-// once (a connection costs little: browsers keep six to a host). From then on it watches the
-// total rate window by window: once the connections it asked for all deliver, a window
-// measures them; while each step raised the rate by a clear margin over the one before (a
-// server that caps each connection), it asks for more, up to the cap; once a step did not
-// pay (a full link), it adds no more. A server that refused a connection (503, 429, a
-// refused or reset connection) caps it at the number that worked. Servers send in bursts
-// (nginx's rate limit allows a second's worth at once), so the first connection's rate is
-// its average since its start. Display-free and clock-free: the engine hands it the time
-// and the bytes.
+// tells whether the rest is worth more connections (and looks go on while it is not: a burst
+// at the start passes); the first step then asks for a few at once (a connection costs
+// little: browsers keep six to a host). From then on it watches the total rate window by
+// window: once the connections it asked for all deliver, a window measures them; while each
+// step raised the rate by a clear margin over the one before (a server that caps each
+// connection), it asks for more, up to the cap; once a step did not pay (a full link), it
+// adds no more. A server that refused a connection (503, 429, a refused or reset connection)
+// caps it at the number that worked. Servers send in bursts (nginx's rate limit allows a
+// second's worth at once), so the first connection's rate is its average since its start.
+// Display-free and clock-free: the engine hands it the time and the bytes.
 #pragma once
 
 #include "platform/NetworkLimits.h"
@@ -67,6 +67,7 @@ private:
   int measured_ = 0; // connections of the last measurement, 0 before the first
   double lastRate_ = 0;
   bool measuring_ = false;
+  bool toldShortRest_ = false; // the debug output said the rest was short
   tClock::time_point start_{};
   std::uint64_t startDone_ = 0;
   tClock::time_point stepTime_{}; // when the last step asked
