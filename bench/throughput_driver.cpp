@@ -14,10 +14,11 @@
 // took at rest; --plain-window prints the same for a plain Qt window shown that long, the
 // figure to hold the rest against. With TARVEL_SHOTS set to a folder, the window is saved there each
 // time the progress line gives way to another line (waiting for the server, trying again),
-// as status-<n>.png.
+// as status-<n>.png. TARVEL_CA_FILE names a certificate file to trust instead of the system's.
 #include "language/TextPairs.h"
 #include "mainwindow/FrmURL.h"
 #include "mainwindow/TextLabel.h"
+#include "platform/HttpRequest.h"
 #include "state/ProgramState.h"
 #include "transfer/DownloadEngine.h"
 
@@ -97,6 +98,9 @@ int main(int argc, char **argv) {
     return 0;
   }
   InternetAvailable = true;
+  // A certificate authority of the benchmark's own (an HTTPS server on a private network).
+  if (const QString ca = qEnvironmentVariable("TARVEL_CA_FILE"); !ca.isEmpty())
+    tHttpRequest::SetCaFile(ca);
   auto *window = new TfrmURL;
   window->show();
   QCoreApplication::processEvents();
