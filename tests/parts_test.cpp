@@ -81,9 +81,9 @@ TEST(PartScheduler, APartLeftBehindIsTakenOrRunInto) {
 }
 
 // The growth rule against servers of four kinds: one that caps each connection (every step
-// pays, up to eight), the same sending a second's worth at once on each new connection as it
-// begins to deliver (as nginx's limit_rate does: the first looks see a short rest, the
-// average soon a long one),
+// pays, up to eight), the same sending a second's worth at once on each new connection (as
+// nginx's limit_rate does: the first looks see a short rest, the average soon a long one),
+// the burst on loopback (at once) or a moment after a connection first delivers,
 // one whose link is full (the second step does not pay), and one that refuses a third
 // connection.
 TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
@@ -92,15 +92,17 @@ TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
     const char *name;
     double perConnection; // bytes a second
     double burst;         // bytes at once when a connection starts
+    int burstTicks;       // ticks after its start that the burst comes (1: with its first byte)
     double link;          // bytes a second at most
     int refusedAbove;
     double length;
     int expected;
   } servers[] = {
-      {"capped per connection", 4e6, 0, 1e12, 99, 1e12, 8},
-      {"a second's worth at once", 4e6, 4e6, 1e12, 99, 64e6, 8},
-      {"a full link", 4e6, 0, 5e6, 99, 1e12, 4},
-      {"two connections allowed", 4e6, 0, 1e12, 2, 1e12, 2},
+      {"capped per connection", 4e6, 0, 1, 1e12, 99, 1e12, 8},
+      {"a second's worth at once", 4e6, 4e6, 1, 1e12, 99, 64e6, 8},
+      {"a second's worth a moment later", 4e6, 4e6, 2, 1e12, 99, 64e6, 8},
+      {"a full link", 4e6, 0, 1, 5e6, 99, 1e12, 4},
+      {"two connections allowed", 4e6, 0, 1, 1e12, 2, 1e12, 2},
   };
   for (const tServer &server : servers) {
     SCOPED_TRACE(server.name);
@@ -122,7 +124,7 @@ TEST(ConnectionGrowth, AddsWhileTheRateGrows) {
         growth.Refused(server.refusedAbove);
       }
       connections += add;
-      later = add * server.burst;
+      (server.burstTicks == 1 ? soon : later) += add * server.burst;
     }
     EXPECT_EQ(connections, server.expected);
     EXPECT_TRUE(growth.Halted());

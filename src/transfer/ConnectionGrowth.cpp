@@ -16,8 +16,8 @@ void tConnectionGrowth::Start(tClock::time_point now, std::uint64_t done) {
   lastRate_ = 0;
   measuring_ = false;
   toldShortRest_ = false;
-  stepTime_ = windowStart_ = start_ = now;
-  windowDone_ = startDone_ = done;
+  stepTime_ = windowStart_ = judgeFrom_ = start_ = now;
+  stepDone_ = windowDone_ = startDone_ = done;
   reason_.clear();
 }
 
@@ -33,13 +33,15 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
     windowDone_ = startDone_;
   }
   if (!measuring_) {
-    // A window measures the connections the last step asked for, once they all deliver (or
-    // those that do, when the others are slow to come).
+    // The connections the last step asked for are judged once they all deliver (or those
+    // that do, when the others are slow to come), by the rate since the step: a server that
+    // sends a second's worth at once does so on each new connection as on the first, whose
+    // average since its start they are held against.
     if (delivering < asked_ && now - stepTime_ < 10 * settings_.window) return 0;
     measuring_ = true;
-    windowStart_ = now;
-    windowDone_ = done;
-    return 0;
+    windowStart_ = stepTime_;
+    windowDone_ = stepDone_;
+    judgeFrom_ = now;
   }
   // The rate since the window began. A step pays as soon as it shows a clear gain (bursts
   // only make a gain show sooner); it has not paid only once a whole window passed without.
@@ -50,7 +52,7 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
   const bool judged = measured_ > 0 && delivering > measured_;
   const bool pays =
       judged && rate >= lastRate_ * (1 + settings_.margin * (double(delivering) / measured_ - 1));
-  if (measured_ > 0 && !pays && elapsed < settings_.window) return 0;
+  if (measured_ > 0 && !pays && now - judgeFrom_ < settings_.window) return 0;
   windowStart_ = now;
   windowDone_ = done;
   if (rate <= 0 || delivering <= 0) { // nothing came: nothing to judge by
@@ -98,6 +100,7 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
   asked_ = next;
   measuring_ = false;
   stepTime_ = now;
+  stepDone_ = done;
   reason_ = std::to_string(delivering) + " connections bring " + std::to_string(int(rate / 1024)) +
             " KiB/s: asking for " + std::to_string(next);
   return next - delivering;

@@ -70,7 +70,9 @@ private:
   bool toldShortRest_ = false; // the debug output said the rest was short
   tClock::time_point start_{};
   std::uint64_t startDone_ = 0;
-  tClock::time_point stepTime_{}; // when the last step asked
+  tClock::time_point stepTime_{}; // when the last step asked, and the bytes done then
+  std::uint64_t stepDone_ = 0;
+  tClock::time_point judgeFrom_{}; // when its connections all delivered
   tClock::time_point windowStart_{};
   std::uint64_t windowDone_ = 0;
   std::string reason_;
