@@ -1,8 +1,8 @@
 // When a download should open another connection to its server. A first look at the rate
 // tells whether the rest is worth more connections (and looks go on while it is not: a burst
 // at the start passes); the first step then asks for a few at once (a connection costs
-// little: browsers keep six to a host). From then on it watches the total rate window by
-// window: once the connections it asked for all deliver, a window measures them; while each
+// little: browsers keep six to a host). From then on it watches the total rate: once the
+// connections it asked for all deliver, it judges them by the rate since it asked; while each
 // step raised the rate by a clear margin over the one before (a server that caps each
 // connection), it asks for more, up to the cap; once a step did not pay (a full link), it
 // adds no more. A server that refused a connection (503, 429, a refused or reset connection)
