@@ -53,7 +53,8 @@ int tConnectionGrowth::Tick(tClock::time_point now, std::uint64_t done, int deli
   const bool pays =
       judged && rate >= lastRate_ * (1 + settings_.margin * (double(delivering) / measured_ - 1));
   if (measured_ > 0 && !pays && now - judgeFrom_ < settings_.window) return 0;
-  windowStart_ = now;
+  // Judged: a window that goes on (nothing came) begins afresh.
+  windowStart_ = judgeFrom_ = now;
   windowDone_ = done;
   if (rate <= 0 || delivering <= 0) { // nothing came: nothing to judge by
     if (measured_ == 0) measuring_ = false;
